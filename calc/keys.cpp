@@ -1,0 +1,194 @@
+#include "keys.h"
+
+#include "faults.h"
+#include "float_unit.h"
+#include "number_text.h"
+#include "power.h"
+
+#include <cmath>
+
+namespace {
+
+// pi rounded to the nearest extended value.
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+double &Cell(CalculatorRegisters &regs, int cell) { return cell == 2 ? regs.Memory2 : regs.Memory1; }
+
+void Show(EntryField &entry, double value) { entry.ReplaceText(FloatToStr(value)); }
+
+// Steps shared by the function keys: the argument into FirstOperand, the entry cleared.
+void TakeArgument(CalculatorRegisters &regs, EntryField &entry)
+{
+    StoreToRegister(regs.FirstOperand, StrToFloat(entry.ReadText()));
+}
+
+struct SineCosine
+{
+    long double sine;
+    long double cosine;
+};
+
+// Sine and cosine of an angle in degrees, reduced exactly in degrees first: modulo 360, then
+// the nearest multiple of 90 taken off, so that whole multiples of 90 give exact zeros and
+// ones and large arguments keep their true values.
+SineCosine SineCosineOfDegrees(double degrees)
+{
+    const long double turn = std::fmod(static_cast<long double>(degrees), 360.0L);
+    const long double quadrants = std::nearbyint(turn / 90.0L);
+    const long double remainder = turn - quadrants * 90.0L;
+    const long double radians = kPi * remainder / 180.0L;
+    const long double s = std::sin(radians);
+    const long double c = std::cos(radians);
+    switch ((static_cast<int>(quadrants) % 4 + 4) % 4) {
+    case 1:
+        return {c, -s};
+    case 2:
+        return {-s, -c};
+    case 3:
+        return {-c, s};
+    default:
+        return {s, c};
+    }
+}
+
+// The steps common to the four trigonometric keys up to the value of the function.
+SineCosine TakeAngle(CalculatorRegisters &regs, EntryField &entry)
+{
+    TakeArgument(regs, entry);
+    StoreToRegister(regs.AngleRadians, kPi * regs.FirstOperand / 180.0L);
+    entry.ClearText();
+    return SineCosineOfDegrees(regs.FirstOperand);
+}
+
+void ShowResult(CalculatorRegisters &regs, EntryField &entry, long double value)
+{
+    StoreToRegister(regs.Result, value);
+    Show(entry, regs.Result);
+}
+
+} // namespace
+
+void AppendDigit(EntryField &entry, char digit) { entry.ReplaceText(entry.ReadText() + digit); }
+
+void AppendComma(EntryField &entry) { entry.ReplaceText(entry.ReadText() + ','); }
+
+void ClearEntry(EntryField &entry) { entry.ClearText(); }
+
+void ChooseOperation(CalculatorRegisters &regs, EntryField &entry, char code)
+{
+    regs.Operation = code;
+    const std::string text = entry.ReadText();
+    if (!text.empty())
+        StoreToRegister(regs.FirstOperand, StrToFloat(text));
+    entry.ClearText();
+}
+
+void Evaluate(CalculatorRegisters &regs, EntryField &entry)
+{
+    const std::string text = entry.ReadText();
+    if (!text.empty())
+        StoreToRegister(regs.SecondOperand, StrToFloat(text));
+    const long double first = regs.FirstOperand;
+    const long double second = regs.SecondOperand;
+    switch (regs.Operation) {
+    case '+':
+        StoreToRegister(regs.Result, first + second);
+        break;
+    case '-':
+        StoreToRegister(regs.Result, first - second);
+        break;
+    case '*':
+        StoreToRegister(regs.Result, first * second);
+        break;
+    case '/':
+        StoreToRegister(regs.Result, DivideExtended(first, second));
+        break;
+    case '^':
+        regs.Exponent = StrToInt(entry.ReadText());
+        entry.ClearText();
+        regs.Result = 1.0;
+        if (regs.Exponent >= 1)
+            MultiplyRepeatedly(regs.Result, regs.FirstOperand,
+                               static_cast<std::uint32_t>(regs.Exponent));
+        else if (regs.Exponent <= -1)
+            DivideRepeatedly(regs.Result, regs.FirstOperand,
+                             static_cast<std::uint32_t>(-static_cast<std::int64_t>(regs.Exponent)));
+        break;
+    default:
+        break;
+    }
+    Show(entry, regs.Result);
+}
+
+void Sine(CalculatorRegisters &regs, EntryField &entry)
+{
+    ShowResult(regs, entry, TakeAngle(regs, entry).sine);
+}
+
+void Cosine(CalculatorRegisters &regs, EntryField &entry)
+{
+    ShowResult(regs, entry, TakeAngle(regs, entry).cosine);
+}
+
+void Tangent(CalculatorRegisters &regs, EntryField &entry)
+{
+    const SineCosine angle = TakeAngle(regs, entry);
+    ShowResult(regs, entry, DivideExtended(angle.sine, angle.cosine));
+}
+
+void Cotangent(CalculatorRegisters &regs, EntryField &entry)
+{
+    const SineCosine angle = TakeAngle(regs, entry);
+    ShowResult(regs, entry, DivideExtended(angle.cosine, angle.sine));
+}
+
+void SquareRoot(CalculatorRegisters &regs, EntryField &entry)
+{
+    TakeArgument(regs, entry);
+    entry.ClearText();
+    if (regs.FirstOperand < 0.0)
+        throw EInvalidOp();
+    ShowResult(regs, entry, std::sqrt(static_cast<long double>(regs.FirstOperand)));
+}
+
+void Reciprocal(CalculatorRegisters &regs, EntryField &entry)
+{
+    TakeArgument(regs, entry);
+    entry.ClearText();
+    ShowResult(regs, entry, DivideExtended(1.0L, regs.FirstOperand));
+}
+
+void ChoosePower(CalculatorRegisters &regs, EntryField &entry)
+{
+    TakeArgument(regs, entry);
+    entry.ClearText();
+    regs.Operation = '^';
+}
+
+void MemoryAdd(CalculatorRegisters &regs, EntryField &entry, int cell)
+{
+    const long double value = StrToFloat(entry.ReadText());
+    StoreToRegister(Cell(regs, cell), value + Cell(regs, cell));
+    entry.ClearText();
+}
+
+void MemorySubtract(CalculatorRegisters &regs, EntryField &entry, int cell)
+{
+    const long double value = StrToFloat(entry.ReadText());
+    StoreToRegister(Cell(regs, cell), Cell(regs, cell) - value);
+    entry.ClearText();
+}
+
+void MemoryRecall(CalculatorRegisters &regs, EntryField &entry, int cell)
+{
+    Show(entry, Cell(regs, cell));
+    Cell(regs, cell) = 0.0;
+}
+
+void MemoryClear(CalculatorRegisters &regs, int cell) { Cell(regs, cell) = 0.0; }
+
+void ResetMemory(CalculatorRegisters &regs)
+{
+    regs.Memory1 = 0.0;
+    regs.Memory2 = 0.0;
+}

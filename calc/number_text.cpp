@@ -1,0 +1,389 @@
+#include "number_text.h"
+
+#include "faults.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
+#include <locale.h>
+
+std::string DecimalSeparator = ".";
+
+namespace {
+
+// Saves the caller's floating-point settings and clears the fault flags (invalid operation,
+// division by zero, overflow); on exit clears them again and restores the settings, so a
+// conversion leaves no pending fault behind. Works on the x87 and SSE registers directly and
+// writes them only when they differ: fegetenv and fesetenv cost more than the conversion.
+class FloatEnvironmentGuard
+{
+public:
+    FloatEnvironmentGuard()
+    {
+        asm volatile("fnstcw %0" : "=m"(savedControl_));
+        asm volatile("stmxcsr %0" : "=m"(savedSse_));
+        // Extended precision, rounding to nearest, every fault masked.
+        control_ = static_cast<std::uint16_t>((savedControl_ | 0x033F) & ~0x0C00);
+        sse_ = (savedSse_ | 0x1F80) & ~0x6000u;
+        ClearFaultFlags();
+        if (control_ != savedControl_)
+            asm volatile("fldcw %0" : : "m"(control_));
+        if (sse_ != savedSse_)
+            asm volatile("ldmxcsr %0" : : "m"(sse_));
+    }
+    ~FloatEnvironmentGuard()
+    {
+        ClearFaultFlags();
+        if (control_ != savedControl_)
+            asm volatile("fldcw %0" : : "m"(savedControl_));
+        if (sse_ != savedSse_) {
+            const std::uint32_t restored = savedSse_ & ~kFaultFlags;
+            asm volatile("ldmxcsr %0" : : "m"(restored));
+        }
+    }
+    FloatEnvironmentGuard(const FloatEnvironmentGuard &) = delete;
+    FloatEnvironmentGuard &operator=(const FloatEnvironmentGuard &) = delete;
+
+private:
+    static constexpr std::uint32_t kFaultFlags = 0x0D; // invalid, zero divide, overflow
+
+    static void ClearFaultFlags()
+    {
+        std::uint16_t status = 0;
+        asm volatile("fnstsw %0" : "=m"(status));
+        if (status & kFaultFlags)
+            asm volatile("fnclex");
+        std::uint32_t sse = 0;
+        asm volatile("stmxcsr %0" : "=m"(sse));
+        if (sse & kFaultFlags) {
+            sse &= ~kFaultFlags;
+            asm volatile("ldmxcsr %0" : : "m"(sse));
+        }
+    }
+
+    std::uint16_t savedControl_ = 0;
+    std::uint16_t control_ = 0;
+    std::uint32_t savedSse_ = 0;
+    std::uint32_t sse_ = 0;
+};
+
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+[[noreturn]] void RefuseFloat(const std::string &text)
+{
+    throw EConvertError("'" + text + "' is not a valid floating point value");
+}
+
+[[noreturn]] void RefuseInteger(const std::string &text)
+{
+    throw EConvertError("'" + text + "' is not a valid integer value");
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Reads the magnitude of a checked number text in the C locale, where "." separates the
+// fraction. glibc's strtold_l is correctly rounded to the extended format. The text from begin
+// on ends, after the number, in blanks or the terminating NUL.
+long double ReadMagnitude(const char *begin, std::size_t length, std::size_t separatorAt,
+                          const std::string &separator)
+{
+    if (separatorAt == std::string::npos || separator == ".")
+        return strtold_l(begin, nullptr, CLocale());
+    constexpr std::size_t kStackLength = 96;
+    char stackBuffer[kStackLength];
+    std::string heapBuffer;
+    char *buffer = stackBuffer;
+    if (length + 1 > kStackLength) {
+        heapBuffer.resize(length + 1);
+        buffer = heapBuffer.data();
+    }
+    const std::size_t afterSeparator = separatorAt + separator.size();
+    std::memcpy(buffer, begin, separatorAt);
+    buffer[separatorAt] = '.';
+    std::memcpy(buffer + separatorAt + 1, begin + afterSeparator, length - afterSeparator);
+    buffer[length - separator.size() + 1] = '\0';
+    return strtold_l(buffer, nullptr, CLocale());
+}
+
+} // namespace
+
+long double StrToFloat(const std::string &text)
+{
+    FloatEnvironmentGuard guard;
+    const std::string &separator = DecimalSeparator;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t numberStart = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    bool anyDigit = i > numberStart;
+    std::size_t separatorAt = std::string::npos;
+    if (!separator.empty() && text.compare(i, separator.size(), separator) == 0) {
+        separatorAt = i - numberStart;
+        i += separator.size();
+        const std::size_t fractionStart = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        anyDigit = anyDigit || i > fractionStart;
+    }
+    if (!anyDigit && separatorAt == std::string::npos)
+        RefuseFloat(text);
+    std::size_t numberEnd = i;
+
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        // Reading stops once the exponent reaches 500; digits left over make the text invalid.
+        int exponent = 0;
+        while (i < n && IsDigit(text[i])) {
+            exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+            if (exponent >= 500)
+                break;
+        }
+        numberEnd = i;
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        RefuseFloat(text);
+
+    long double magnitude = 0.0L;
+    if (anyDigit) {
+        magnitude = ReadMagnitude(text.c_str() + numberStart, numberEnd - numberStart,
+                                  separatorAt, separator);
+        if (std::isinf(magnitude))
+            RefuseFloat(text);
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+std::int32_t StrToInt(const std::string &text)
+{
+    const std::size_t n = text.size();
+    if (n == 0)
+        RefuseInteger(text);
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+
+    bool negative = false;
+    bool hexadecimal = false;
+    if (i < n) {
+        const char c = text[i];
+        if (c == '-' || c == '+') {
+            negative = c == '-';
+            ++i;
+        } else if (c == '$' || c == 'x' || c == 'X') {
+            hexadecimal = true;
+            ++i;
+        } else if (c == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            hexadecimal = true;
+            i += 2;
+        }
+    }
+    if (i == n)
+        RefuseInteger(text);
+
+    std::uint64_t value = 0;
+    if (hexadecimal) {
+        for (; i < n; ++i) {
+            const int digit = HexDigitValue(text[i]);
+            if (digit < 0)
+                RefuseInteger(text);
+            value = value * 16 + static_cast<unsigned>(digit);
+            if (value > 0xFFFFFFFFull)
+                RefuseInteger(text);
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+    const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
+    for (; i < n; ++i) {
+        if (!IsDigit(text[i]))
+            RefuseInteger(text);
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        if (value > limit)
+            RefuseInteger(text);
+    }
+    const auto signedValue = static_cast<std::int64_t>(value);
+    return static_cast<std::int32_t>(negative ? -signedValue : signedValue);
+}
+
+Decimal18 NearestDecimal18(long double value)
+{
+    // to_chars with 17 digits after the point gives the 18-digit integer nearest to
+    // |v| * 10^(18 - X), ties to even, with X already raised when the rounding reached 10^18.
+    char chars[48];
+    const auto written = std::to_chars(chars, chars + sizeof chars, std::fabs(value),
+                                       std::chars_format::scientific, 17);
+    Decimal18 out{};
+    out.digits[0] = chars[0];
+    std::copy(chars + 2, chars + 19, out.digits + 1);
+    int exponent10 = 0; // X - 1
+    std::from_chars(chars + 20 + (chars[20] == '+'), written.ptr, exponent10);
+    out.exponent = exponent10 + 1;
+    return out;
+}
+
+std::string FloatToStr(long double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (value == 0.0L || std::fpclassify(value) == FP_SUBNORMAL)
+        return "0";
+
+    const Decimal18 nearest = NearestDecimal18(value);
+    char digits[18];
+    std::copy(nearest.digits, nearest.digits + 18, digits);
+    int x = nearest.exponent;
+
+    // Round to 15 digits by the 16th; a 16th digit of 5 always rounds up.
+    int length = 15;
+    if (digits[15] >= '5') {
+        int k = 14;
+        while (k >= 0 && digits[k] == '9') {
+            digits[k] = '0';
+            --k;
+        }
+        if (k < 0) {
+            digits[0] = '1';
+            length = 1;
+            ++x;
+        } else {
+            ++digits[k];
+        }
+    }
+    while (length > 1 && digits[length - 1] == '0')
+        --length;
+
+    std::string out;
+    out.reserve(32);
+    if (value < 0)
+        out += '-';
+    if (x > 15 || x < -3) {
+        out += digits[0];
+        if (length > 1) {
+            out += DecimalSeparator;
+            out.append(digits + 1, static_cast<std::size_t>(length - 1));
+        }
+        out += 'E';
+        char exponentChars[8];
+        const auto end = std::to_chars(exponentChars, exponentChars + sizeof exponentChars, x - 1);
+        out.append(exponentChars, end.ptr);
+    } else if (x >= 1) {
+        if (length <= x) {
+            out.append(digits, static_cast<std::size_t>(length));
+            out.append(static_cast<std::size_t>(x - length), '0');
+        } else {
+            out.append(digits, static_cast<std::size_t>(x));
+            out += DecimalSeparator;
+            out.append(digits + x, static_cast<std::size_t>(length - x));
+        }
+    } else {
+        out += '0';
+        out += DecimalSeparator;
+        out.append(static_cast<std::size_t>(-x), '0');
+        out.append(digits, static_cast<std::size_t>(length));
+    }
+    return out;
+}
+
+namespace {
+
+// Encodes one code point as UTF-8.
+std::string EncodeUtf8(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The locale the separator is read from: made from the user's settings at the first read and
+// again at each reset. Never freed while in use; replaced only on a reset.
+locale_t threadLocale = locale_t(nullptr);
+
+locale_t MakeUserLocale()
+{
+    locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", locale_t(nullptr));
+    if (locale == locale_t(nullptr))
+        locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// The decimal symbol of a locale as one UTF-8 character, or "" when it is not exactly one.
+std::string DecimalSymbolOf(locale_t locale)
+{
+    const char *symbol = nl_langinfo_l(RADIXCHAR, locale);
+    if (symbol == nullptr || *symbol == '\0')
+        return {};
+    const std::size_t length = std::strlen(symbol);
+    const locale_t previous = uselocale(locale);
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    const std::size_t used = std::mbrtowc(&wide, symbol, length, &state);
+    uselocale(previous);
+    if (used != length || wide == 0)
+        return {};
+    return EncodeUtf8(static_cast<char32_t>(wide));
+}
+
+} // namespace
+
+void ReadDecimalSeparator(bool resetToUserDefault)
+{
+    if (resetToUserDefault || threadLocale == locale_t(nullptr)) {
+        const locale_t fresh = MakeUserLocale();
+        if (threadLocale != locale_t(nullptr))
+            freelocale(threadLocale);
+        threadLocale = fresh;
+    }
+    std::string symbol;
+    if (threadLocale != locale_t(nullptr))
+        symbol = DecimalSymbolOf(threadLocale);
+    DecimalSeparator = symbol.empty() ? "." : symbol;
+}

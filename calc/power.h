@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// The power by repeated multiplication or division: every partial result is formed in
+// extended precision and rounded to double, exactly as a plain long double loop does.
+
+// Multiplies result by base, steps times. On overflow at the k-th step result holds the
+// (k-1)-th product and EOverflow is raised.
+void MultiplyRepeatedly(double &result, double base, std::uint32_t steps);
+
+// Divides result by base, steps times, with the same fault rules; a zero base raises
+// EZeroDivide at the first division (EInvalidOp when result is zero too).
+void DivideRepeatedly(double &result, double base, std::uint32_t steps);
+
+// Whether MultiplyRepeatedly takes the fused multiply-add path on this CPU.
+bool FastPowerPathAvailable();
+
+// Forces the portable x87 path, for comparing both paths on one machine.
+void SetFastPowerPathEnabled(bool enabled);

@@ -1,0 +1,466 @@
+#include "big_integer.h"
+
+#include "faults.h"
+#include "number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fenv.h>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <random>
+
+namespace {
+
+// Runs a test with a chosen separator and puts the previous one back afterwards.
+class SeparatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved_ = DecimalSeparator;
+        DecimalSeparator = ",";
+    }
+    void TearDown() override { DecimalSeparator = saved_; }
+
+private:
+    std::string saved_;
+};
+
+bool SameValue(long double a, long double b)
+{
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+}
+
+std::string RefusalOf(const std::string &text, long double (*convert)(const std::string &))
+{
+    try {
+        convert(text);
+    } catch (const EConvertError &fault) {
+        return fault.Message();
+    }
+    return "accepted";
+}
+
+struct AcceptedFloat
+{
+    const char *name;
+    std::string text;
+    long double value;
+};
+
+class StrToFloatAccepts : public SeparatorTest, public ::testing::WithParamInterface<AcceptedFloat>
+{};
+
+TEST_P(StrToFloatAccepts, ReadsTheValue)
+{
+    const long double value = StrToFloat(GetParam().text);
+    EXPECT_TRUE(SameValue(value, GetParam().value))
+        << GetParam().text << " read as " << static_cast<double>(value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrToFloatAccepts,
+    ::testing::Values(
+        AcceptedFloat{"LoneSeparatorIsZero", ",", 0.0L},
+        AcceptedFloat{"MinusSeparatorIsNegativeZero", "-,", -0.0L},
+        AcceptedFloat{"FractionOnly", ",5", 0.5L}, AcceptedFloat{"TrailingSeparator", "5,", 5.0L},
+        AcceptedFloat{"BlanksAround", "  12,5 ", 12.5L},
+        AcceptedFloat{"PlusSign", "+7", 7.0L}, AcceptedFloat{"MinusSign", "-2,5", -2.5L},
+        AcceptedFloat{"Exponent", "1,5E3", 1500.0L},
+        AcceptedFloat{"NegativeExponent", "1,5e-3", 0.0015L},
+        AcceptedFloat{"ExponentLetterAlone", "1E", 1.0L},
+        AcceptedFloat{"ExponentSignAlone", "1E+", 1.0L},
+        AcceptedFloat{"ExponentMinusAlone", "1E-", 1.0L},
+        AcceptedFloat{"TwentyDigitsAllCount", "12345678901234567890", 12345678901234567890.0L},
+        AcceptedFloat{"ExponentReaches500", "1E500", 1E500L},
+        AcceptedFloat{"NearTopOfExtended", "1,1E4932", 1.1E4932L},
+        AcceptedFloat{"BeyondDouble", "1E309", 1E309L},
+        AcceptedFloat{"BelowDoubleNormalExtended", "1E-400", 1E-400L},
+        AcceptedFloat{"ZeroWithHugeExponent", "0E4999", 0.0L},
+        AcceptedFloat{"UnderflowsToZero", "1E-4999", 0.0L},
+        AcceptedFloat{"SmallestSubnormalExtended", "3,64519953188247E-4951",
+                      std::numeric_limits<long double>::denorm_min()},
+        AcceptedFloat{"LongestFractionRounded", "0,1000000000000000000000000000000000000001",
+                      0.1L},
+        AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003", 3.0L}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct RefusedText
+{
+    const char *name;
+    std::string text;
+};
+
+class StrToFloatRefuses : public SeparatorTest, public ::testing::WithParamInterface<RefusedText>
+{};
+
+TEST_P(StrToFloatRefuses, WithTheTextQuotedWhole)
+{
+    EXPECT_EQ(RefusalOf(GetParam().text, StrToFloat),
+              "'" + GetParam().text + "' is not a valid floating point value");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrToFloatRefuses,
+    ::testing::Values(RefusedText{"Empty", ""}, RefusedText{"OneBlank", " "},
+                      RefusedText{"LoneMinus", "-"}, RefusedText{"BlankInside", "1 000"},
+                      RefusedText{"BlankAfterSign", "- 5"}, RefusedText{"WrongSeparator", "1.5"},
+                      RefusedText{"SecondSeparator", "1,2,3"}, RefusedText{"SecondSign", "--1"},
+                      RefusedText{"ExponentWithoutMantissa", "E5"},
+                      RefusedText{"FractionInExponent", "1E5,5"},
+                      RefusedText{"Hexadecimal", "0x10"}, RefusedText{"Infinity", "INF"},
+                      RefusedText{"NotANumber", "NAN"}, RefusedText{"TrailingLetter", "12a"},
+                      RefusedText{"Tabulator", "\t1"}, RefusedText{"NoBreakSpace", "1\xC2\xA0"},
+                      RefusedText{"PercentIsNotInterpreted", "%s%d"},
+                      RefusedText{"ExponentRunsOnPast500", "1E5000"},
+                      RefusedText{"NegativeExponentRunsOn", "1E-5000"},
+                      RefusedText{"OverflowsExtended", "1,2E4932"},
+                      RefusedText{"OverflowsByExponent", "1E4999"},
+                      RefusedText{"OverflowsByDigits", std::string(5000, '9')},
+                      RefusedText{"CyrillicLetter", "1\xD0\x95"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SeparatorTest, MultiByteSeparatorMatchesAsOneCharacter)
+{
+    DecimalSeparator = "\xD9\xAB"; // U+066B ARABIC DECIMAL SEPARATOR
+    EXPECT_EQ(StrToFloat("2\xD9\xAB" "5"), 2.5L);
+    EXPECT_EQ(FloatToStr(2.5L), "2\xD9\xAB" "5");
+    EXPECT_EQ(RefusalOf("2\xD9", StrToFloat), "'2\xD9' is not a valid floating point value");
+    EXPECT_EQ(RefusalOf("2,5", StrToFloat), "'2,5' is not a valid floating point value");
+}
+
+TEST_F(SeparatorTest, ConversionLeavesNoFaultFlagAndKeepsTheRounding)
+{
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetround(FE_UPWARD);
+    StrToFloat("1E-4999");
+    StrToFloat("0,1");
+    EXPECT_EQ(RefusalOf("1E4999", StrToFloat), "'1E4999' is not a valid floating point value");
+    EXPECT_EQ(fegetround(), FE_UPWARD);
+    fesetround(FE_TONEAREST);
+    EXPECT_EQ(fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+}
+
+struct WrittenValue
+{
+    const char *name;
+    long double value;
+    std::string text;
+};
+
+class FloatToStrWrites : public SeparatorTest, public ::testing::WithParamInterface<WrittenValue>
+{};
+
+TEST_P(FloatToStrWrites, TheText) { EXPECT_EQ(FloatToStr(GetParam().value), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FloatToStrWrites,
+    ::testing::Values(
+        WrittenValue{"Zero", 0.0L, "0"}, WrittenValue{"NegativeZero", -0.0L, "0"},
+        WrittenValue{"Seven", 7.0L, "7"}, WrittenValue{"Hundred", 100.0L, "100"},
+        WrittenValue{"TwoAndAHalf", 2.5L, "2,5"}, WrittenValue{"MinusTwoAndAHalf", -2.5L, "-2,5"},
+        WrittenValue{"OneThird", 1.0 / 3.0, "0,333333333333333"},
+        WrittenValue{"TwoThirds", 2.0 / 3.0, "0,666666666666667"},
+        WrittenValue{"PointOnePlusPointTwo", 0.1 + 0.2, "0,3"},
+        WrittenValue{"SquareRootOfTwo", 1.4142135623730951, "1,4142135623731"},
+        WrittenValue{"Pi", 3.141592653589793, "3,14159265358979"},
+        WrittenValue{"FixedFraction", 12345.678, "12345,678"},
+        WrittenValue{"TenToFourteen", 1E14, "100000000000000"},
+        WrittenValue{"FifteenNines", 999999999999999.0, "999999999999999"},
+        WrittenValue{"RoundsUpToTenToFourteen", 99999999999999.98, "100000000000000"},
+        WrittenValue{"TenToFifteen", 1E15, "1E15"},
+        WrittenValue{"RoundsUpToTenToFifteen", 999999999999999.5, "1E15"},
+        WrittenValue{"SixteenDigits", 1234567890123456.0, "1,23456789012346E15"},
+        WrittenValue{"SixteenthDigitFiveRoundsUp", 1234567890123445.0, "1,23456789012345E15"},
+        WrittenValue{"EighteenDigits", 123456789012345678.0, "1,23456789012346E17"},
+        WrittenValue{"TenToTwenty", 1E20, "1E20"},
+        WrittenValue{"OneThousandth", 0.001, "0,001"},
+        WrittenValue{"FixedFormLimit", 0.0001, "0,0001"},
+        WrittenValue{"FifteenDigitsSmall", 0.000123456789012345, "0,000123456789012345"},
+        WrittenValue{"RoundsUpToFixedFormLimit", 9.999999999999999E-5, "0,0001"},
+        WrittenValue{"TenToMinusFive", 0.00001, "1E-5"},
+        WrittenValue{"MinusTenToMinusFive", -0.00001, "-1E-5"},
+        WrittenValue{"SmallWithFraction", 0.000012345, "1,2345E-5"},
+        WrittenValue{"SevenDigitsDown", 1.5E-7, "1,5E-7"},
+        WrittenValue{"TenToMinus300", 1E-300, "1E-300"},
+        WrittenValue{"LargestDouble", std::numeric_limits<double>::max(), "1,79769313486232E308"},
+        WrittenValue{"SmallestSubnormalDouble", std::numeric_limits<double>::denorm_min(),
+                     "4,94065645841247E-324"},
+        WrittenValue{"NeedsExactEighteenDigits", 286124127.7399655, "286124127,739965"},
+        WrittenValue{"SubnormalExtended", std::numeric_limits<long double>::denorm_min(), "0"},
+        WrittenValue{"LargestExtended", std::numeric_limits<long double>::max(),
+                     "1,18973149535723E4932"},
+        WrittenValue{"Infinity", std::numeric_limits<long double>::infinity(), "INF"},
+        WrittenValue{"NegativeInfinity", -std::numeric_limits<long double>::infinity(), "-INF"},
+        WrittenValue{"NotANumber", -std::numeric_limits<long double>::quiet_NaN(), "NAN"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SeparatorTest, FloatToStrWritesTheSeparatorInForce)
+{
+    DecimalSeparator = ".";
+    EXPECT_EQ(FloatToStr(2.5L), "2.5");
+    EXPECT_EQ(FloatToStr(1.5E-7L), "1.5E-7");
+}
+
+struct ReadInteger
+{
+    const char *name;
+    std::string text;
+    std::optional<std::int32_t> value; // none: refused
+};
+
+class StrToIntReads : public ::testing::TestWithParam<ReadInteger>
+{};
+
+TEST_P(StrToIntReads, ValueOrRefusal)
+{
+    const ReadInteger &row = GetParam();
+    if (row.value) {
+        EXPECT_EQ(StrToInt(row.text), *row.value) << row.text;
+    } else {
+        EXPECT_EQ(RefusalOf(row.text, [](const std::string &t) -> long double {
+                      return StrToInt(t);
+                  }),
+                  "'" + row.text + "' is not a valid integer value");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrToIntReads,
+    ::testing::Values(
+        ReadInteger{"Plain", "3", 3}, ReadInteger{"LeadingBlank", " 3", 3},
+        ReadInteger{"Plus", "+3", 3}, ReadInteger{"Minus", "-3", -3},
+        ReadInteger{"LeadingZeros", "007", 7}, ReadInteger{"MinusZero", "-0", 0},
+        ReadInteger{"LoneZero", "0", 0}, ReadInteger{"Dollar", "$1F", 31},
+        ReadInteger{"ZeroX", "0x1F", 31}, ReadInteger{"LowerX", "x1f", 31},
+        ReadInteger{"UpperZeroX", "0X1f", 31}, ReadInteger{"AllOnes", "$FFFFFFFF", -1},
+        ReadInteger{"HexLeadingZeros", "$000000000FFFFFFFF", -1},
+        ReadInteger{"HexSignBit", "$80000000", -2147483647 - 1},
+        ReadInteger{"Largest", "2147483647", 2147483647},
+        ReadInteger{"Smallest", "-2147483648", -2147483647 - 1},
+        ReadInteger{"TrailingBlank", "3 ", std::nullopt}, ReadInteger{"Empty", "", std::nullopt},
+        ReadInteger{"OneBlank", " ", std::nullopt}, ReadInteger{"LoneMinus", "-", std::nullopt},
+        ReadInteger{"LonePlus", "+", std::nullopt}, ReadInteger{"Fraction", "2,5", std::nullopt},
+        ReadInteger{"Exponent", "1E3", std::nullopt}, ReadInteger{"Letter", "12a", std::nullopt},
+        ReadInteger{"HexTooLarge", "$100000000", std::nullopt},
+        ReadInteger{"LoneDollar", "$", std::nullopt}, ReadInteger{"LoneZeroX", "0x", std::nullopt},
+        ReadInteger{"SignBeforeDollar", "-$5", std::nullopt},
+        ReadInteger{"SignBeforeZeroX", "+0x5", std::nullopt},
+        ReadInteger{"AboveLargest", "2147483648", std::nullopt},
+        ReadInteger{"BelowSmallest", "-2147483649", std::nullopt},
+        ReadInteger{"UnsignedLargest", "4294967295", std::nullopt},
+        ReadInteger{"ManyDigits", "99999999999999999999999", std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Sets the locale variables for one test and restores them, with the separator, afterwards.
+class LocaleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *name : kNames) {
+            const char *value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        savedSeparator_ = DecimalSeparator;
+    }
+    void TearDown() override
+    {
+        for (const auto &[name, value] : saved_) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+        ReadDecimalSeparator(true);
+        DecimalSeparator = savedSeparator_;
+    }
+    static void RequireLocale(const char *name)
+    {
+        locale_t probe = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+        ASSERT_NE(probe, locale_t(nullptr)) << name << " is not generated: run scripts/install-deps";
+        freelocale(probe);
+    }
+
+private:
+    static constexpr const char *kNames[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    std::vector<std::pair<const char *, std::optional<std::string>>> saved_;
+    std::string savedSeparator_;
+};
+
+TEST_F(LocaleTest, RussianLocaleGivesCommaAndItsTexts)
+{
+    RequireLocale("ru_RU.UTF-8");
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, ",");
+    EXPECT_EQ(StrToFloat("2,5"), 2.5L);
+    EXPECT_EQ(FloatToStr(1.0 / 3.0), "0,333333333333333");
+    EXPECT_EQ(RefusalOf("2.5", StrToFloat), "'2.5' is not a valid floating point value");
+}
+
+TEST_F(LocaleTest, EnglishLocaleGivesPointAndRefusesTheCommaKeysText)
+{
+    RequireLocale("en_US.UTF-8");
+    setenv("LANG", "en_US.UTF-8", 1);
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, ".");
+    EXPECT_EQ(StrToFloat("1.5"), 1.5L);
+    EXPECT_EQ(FloatToStr(2.5L), "2.5");
+    EXPECT_EQ(RefusalOf("2,5", StrToFloat), "'2,5' is not a valid floating point value");
+}
+
+TEST_F(LocaleTest, PashtoLocaleGivesItsOwnSeparatorCharacter)
+{
+    RequireLocale("ps_AF.UTF-8");
+    setenv("LC_ALL", "ps_AF.UTF-8", 1);
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, "\xD9\xAB");
+    EXPECT_EQ(StrToFloat("0\xD9\xAB" "25"), 0.25L);
+}
+
+TEST_F(LocaleTest, NumericSettingOutranksLangAndAllOutranksBoth)
+{
+    RequireLocale("ru_RU.UTF-8");
+    RequireLocale("en_US.UTF-8");
+    setenv("LANG", "en_US.UTF-8", 1);
+    setenv("LC_NUMERIC", "ru_RU.UTF-8", 1);
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, ",");
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, ".");
+}
+
+TEST_F(LocaleTest, OnlyTheResetReadsChangedSettings)
+{
+    RequireLocale("ru_RU.UTF-8");
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    ReadDecimalSeparator(true);
+    setenv("LC_ALL", "C", 1);
+    ReadDecimalSeparator(false);
+    EXPECT_EQ(DecimalSeparator, ",");
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, ".");
+}
+
+TEST_F(LocaleTest, UnknownLocaleFallsBackToPoint)
+{
+    setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, ".");
+}
+
+// Every finite double's text reads back to a value with the same text.
+TEST_F(SeparatorTest, EveryTextReadsBackToItself)
+{
+    std::mt19937_64 random(20261220);
+    int checked = 0;
+    while (checked < 300000) {
+        const double v = std::bit_cast<double>(random());
+        if (!std::isfinite(v))
+            continue;
+        ++checked;
+        const std::string text = FloatToStr(v);
+        ASSERT_EQ(FloatToStr(StrToFloat(text)), text) << "value " << v;
+    }
+}
+
+// N and X checked against exact rational arithmetic: |v| * 10^(18-X) = num / den, and N is
+// the nearest integer (ties to even) when 2 |N den - num| < den, or = den with N even.
+void ExpectNearest(double v)
+{
+    const Decimal18 got = NearestDecimal18(v);
+    const std::string digits(got.digits, 18);
+    ASSERT_NE(digits[0], '0') << v;
+    int e2 = 0;
+    const double fraction = std::frexp(std::fabs(v), &e2);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    e2 -= 53;
+    auto scaled = [&](int x, BigInteger &num, BigInteger &den) {
+        num = BigInteger(mantissa);
+        den = BigInteger(1);
+        (e2 >= 0 ? num : den).ShiftLeft(e2 >= 0 ? e2 : -e2);
+        const int s = 18 - x;
+        (s >= 0 ? num : den).MultiplyByPowerOfTen(s >= 0 ? s : -s);
+    };
+    BigInteger num, den;
+    // X first: 10^17 <= |v| * 10^(18-X) < 10^18 before rounding, or X is one more when it
+    // rounded up to 10^18.
+    int x = got.exponent;
+    scaled(x, num, den);
+    BigInteger low = den;
+    low.MultiplyByPowerOfTen(17);
+    const BigInteger n = BigInteger::FromDecimal(digits);
+    if (num < low) {
+        ASSERT_EQ(digits, "100000000000000000") << v;
+        --x;
+        scaled(x, num, den);
+        BigInteger top = den;
+        top.MultiplyByPowerOfTen(18);
+        BigInteger gap = top < num ? num - top : top - num;
+        gap.ShiftLeft(1);
+        ASSERT_FALSE(den < gap) << v;
+        return;
+    }
+    BigInteger high = den;
+    high.MultiplyByPowerOfTen(18);
+    ASSERT_TRUE(num < high) << v;
+    BigInteger product = den * n;
+    BigInteger gap = product < num ? num - product : product - num;
+    gap.ShiftLeft(1);
+    const bool even = (digits[17] - '0') % 2 == 0;
+    ASSERT_TRUE(gap < den || (gap == den && even)) << v << " gave " << digits;
+}
+
+TEST(NearestDecimal18, MatchesExactArithmeticOnRandomDoubles)
+{
+    std::mt19937_64 random(1811);
+    for (int i = 0; i < 100000;) {
+        const double v = std::bit_cast<double>(random());
+        if (!std::isfinite(v) || v == 0)
+            continue;
+        ++i;
+        ExpectNearest(v);
+    }
+}
+
+// m / 2^n with odd m has the decimal digits of m * 5^n, ending in 5: with 19 of them the
+// scaled value lies exactly halfway between two values of N.
+TEST(NearestDecimal18, MatchesExactArithmeticOnHalfwayCases)
+{
+    std::mt19937_64 random(77);
+    int halfway = 0;
+    for (int n = 1; n <= 26; ++n) {
+        std::uint64_t fivePower = 1;
+        for (int k = 0; k < n; ++k)
+            fivePower *= 5;
+        const std::uint64_t lowM = (1000000000000000000ull + fivePower - 1) / fivePower;
+        const std::uint64_t highM = 9999999999999999999ull / fivePower;
+        for (int trial = 0; trial < 200 && lowM <= highM; ++trial) {
+            std::uint64_t m = lowM + random() % (highM - lowM + 1);
+            m |= 1;
+            if (m > highM || m >= (1ull << 53))
+                continue;
+            ++halfway;
+            ExpectNearest(std::ldexp(static_cast<double>(m), -n));
+            ExpectNearest(-std::ldexp(static_cast<double>(m), -n));
+        }
+    }
+    EXPECT_GT(halfway, 2000);
+}
+
+TEST(NearestDecimal18, MatchesExactArithmeticAtTheRangeEnds)
+{
+    for (double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                     std::numeric_limits<double>::denorm_min(), 1.0, 1E15, 999999999999999.5,
+                     0.1, 9.999999999999999E-5})
+        ExpectNearest(v);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "faults.h"
+#include "float_unit.h"
+#include "power.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
+
+namespace {
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The plain loop every path must equal: extended product, rounded to double, each step.
+struct Chain
+{
+    double result;
+    std::optional<std::uint32_t> overflowAt; // the step whose product did not fit
+};
+
+Chain PlainLoop(double result, double base, std::uint32_t steps, bool divide = false)
+{
+    for (std::uint32_t k = 1; k <= steps; ++k) {
+        const long double next = divide ? static_cast<long double>(result) / base
+                                        : static_cast<long double>(result) * base;
+        const double stored = static_cast<double>(next);
+        if (std::isinf(stored))
+            return {result, k};
+        result = stored;
+    }
+    return {result, std::nullopt};
+}
+
+Chain RunPower(double result, double base, std::uint32_t steps, bool divide = false)
+{
+    try {
+        (divide ? DivideRepeatedly : MultiplyRepeatedly)(result, base, steps);
+    } catch (const EOverflow &) {
+        return {result, 0};
+    }
+    return {result, std::nullopt};
+}
+
+// Each test runs on both paths where the CPU offers the fused one.
+class PowerPaths : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        SetFloatingPointSettings();
+        SetFastPowerPathEnabled(GetParam());
+        if (GetParam() && !FastPowerPathAvailable())
+            GTEST_SKIP() << "no FMA on this CPU";
+    }
+    void TearDown() override { SetFastPowerPathEnabled(true); }
+};
+
+TEST_P(PowerPaths, SingleProductsEqualThePlainLoopBitForBit)
+{
+    std::mt19937_64 random(424242);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-60, 60);
+    int doubleRoundingCases = 0;
+    for (int i = 0; i < 4000000; ++i) {
+        const double r = std::ldexp(significand(random), exponent(random));
+        const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
+        // One, two and three steps: a lone step, a merged pair, a pair and a lone step.
+        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(i % 3);
+        const Chain want = PlainLoop(r, b, steps);
+        const Chain got = RunPower(r, b, steps);
+        ASSERT_TRUE(SameBits(got.result, want.result)) << r << " * " << b << " " << steps;
+        if (steps == 1 && !SameBits(want.result, r * b))
+            ++doubleRoundingCases;
+    }
+    // Products where the two roundings differ from one were among them.
+    EXPECT_GT(doubleRoundingCases, 50);
+}
+
+TEST_P(PowerPaths, DoubleRoundingOfAKnownProduct)
+{
+    double result = 1.0;
+    MultiplyRepeatedly(result, 1.424, 3);
+    EXPECT_EQ(result, 2.8875530239999998);
+    EXPECT_EQ(1.424 * 1.424 * 1.424, 2.8875530239999994); // one rounding a step
+}
+
+TEST_P(PowerPaths, ChainsEqualThePlainLoop)
+{
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> nearOne(0.999, 1.001);
+    for (int chain = 0; chain < 300; ++chain) {
+        const double base = nearOne(random) * (chain % 3 == 0 ? -1 : 1);
+        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(random() % 20000);
+        const Chain want = PlainLoop(1.0, base, steps);
+        const Chain got = RunPower(1.0, base, steps);
+        ASSERT_TRUE(SameBits(got.result, want.result)) << base << "^" << steps;
+    }
+}
+
+TEST_P(PowerPaths, ChainsIntoSubnormalsEqualThePlainLoop)
+{
+    for (double base : {0.5, -0.5, 0.7, 0.999, 1.0 / 3.0, -0.9}) {
+        for (double start : {1e-300, 3e-310, 1.0}) {
+            const Chain want = PlainLoop(start, base, 3000);
+            const Chain got = RunPower(start, base, 3000);
+            ASSERT_TRUE(SameBits(got.result, want.result)) << start << " * " << base;
+        }
+    }
+}
+
+TEST_P(PowerPaths, OverflowAtTheKthStepKeepsTheLastProductThatFitted)
+{
+    for (double base : {10.0, -10.0, 1.0001, -1.001, 1e200, 2.0}) {
+        const Chain want = PlainLoop(1.0, base, 2000000000u);
+        ASSERT_TRUE(want.overflowAt.has_value());
+        const Chain got = RunPower(1.0, base, 2000000000u);
+        ASSERT_TRUE(got.overflowAt.has_value()) << base;
+        EXPECT_TRUE(SameBits(got.result, want.result)) << base;
+    }
+}
+
+struct Repeating
+{
+    double base;
+    std::uint32_t steps;
+    double result;
+    bool divide;
+};
+
+// Bases whose partial results start to repeat finish at once, by the parity of the steps.
+TEST_P(PowerPaths, RepeatingResultsFinishByParity)
+{
+    constexpr std::uint32_t kMost = 2147483647u;
+    const Repeating cases[] = {
+        {1.0, kMost, 1.0, false},        {-1.0, kMost, -1.0, false},
+        {-1.0, kMost - 1, 1.0, false},   {0.0, kMost, 0.0, false},
+        {-0.0, kMost, -0.0, false},      {-0.0, kMost - 1, 0.0, false},
+        {0.5, kMost, 0.0, false},        {-0.5, kMost, -0.0, false},
+        {-0.5, kMost - 1, 0.0, false},   {2.0, kMost, 0.0, true},
+        {-2.0, kMost, -0.0, true},       {-1.0, 2147483648u, 1.0, true},
+        {1.0, 2147483648u, 1.0, true},
+    };
+    for (const Repeating &c : cases) {
+        double result = 1.0;
+        (c.divide ? DivideRepeatedly : MultiplyRepeatedly)(result, c.base, c.steps);
+        EXPECT_TRUE(SameBits(result, c.result))
+            << c.base << (c.divide ? " / " : " * ") << c.steps << " gave " << result;
+    }
+}
+
+TEST_P(PowerPaths, QuotientsEqualThePlainLoop)
+{
+    for (double base : {3.0, -7.0, 0.999, 1e-5, 1.0 / 3.0}) {
+        const Chain want = PlainLoop(1.0, base, 5000, true);
+        const Chain got = RunPower(1.0, base, 5000, true);
+        ASSERT_EQ(got.overflowAt.has_value(), want.overflowAt.has_value()) << base;
+        ASSERT_TRUE(SameBits(got.result, want.result)) << base;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PowerPaths, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Fused" : "Extended"; });
+
+} // namespace
