@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+CalculatorRegisters Registers;
+
 namespace {
 
 // pi rounded to the nearest extended value.

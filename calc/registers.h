@@ -16,6 +16,9 @@ struct CalculatorRegisters
     double Memory2 = 0.0;
 };
 
+// The program's one set of registers, alive for the whole run.
+extern CalculatorRegisters Registers;
+
 // The core's view of the entry field: the calculator's only display and input.
 class EntryField
 {

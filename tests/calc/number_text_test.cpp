@@ -51,6 +51,8 @@ struct AcceptedFloat
     std::string text;
     long double value;
 };
+void PrintTo(const AcceptedFloat &row, std::ostream *out) { *out << row.name; }
+
 
 class StrToFloatAccepts : public SeparatorTest, public ::testing::WithParamInterface<AcceptedFloat>
 {};
@@ -94,6 +96,8 @@ struct RefusedText
     const char *name;
     std::string text;
 };
+void PrintTo(const RefusedText &row, std::ostream *out) { *out << row.name; }
+
 
 class StrToFloatRefuses : public SeparatorTest, public ::testing::WithParamInterface<RefusedText>
 {};
@@ -151,6 +155,8 @@ struct WrittenValue
     long double value;
     std::string text;
 };
+void PrintTo(const WrittenValue &row, std::ostream *out) { *out << row.name; }
+
 
 class FloatToStrWrites : public SeparatorTest, public ::testing::WithParamInterface<WrittenValue>
 {};
@@ -212,6 +218,8 @@ struct ReadInteger
     std::string text;
     std::optional<std::int32_t> value; // none: refused
 };
+void PrintTo(const ReadInteger &row, std::ostream *out) { *out << row.name; }
+
 
 class StrToIntReads : public ::testing::TestWithParam<ReadInteger>
 {};

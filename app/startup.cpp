@@ -1,0 +1,50 @@
+#include "startup.h"
+
+#include "application.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "unit3.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kStartFailed = 2;
+
+QtMessageHandler previousHandler = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg)
+        LastChanceReport(qPrintable(message));
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+void CreateWindows()
+{
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form3);
+}
+
+void RunAndShutDown()
+{
+    Application->Run();
+    Application->DestroyForms();
+}
+
+void InstallLastChanceReport() { previousHandler = qInstallMessageHandler(OnQtMessage); }
+
+void LastChanceReport(const char *what)
+{
+    std::fprintf(stderr, "brusvena: the program could not start: %s\n", what);
+    std::fflush(stderr);
+    std::_Exit(kStartFailed);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The program's start-up and shutdown, in their order, for main() and the tests.
+
+// Initialize, then the three windows: Form1 (the main window, whose creation event resets
+// the memory cells), Form2, Form3.
+void CreateWindows();
+
+// Runs the event loop until the main window closes, then destroys the windows, the last made
+// first.
+void RunAndShutDown();
+
+// Reports a fault of the start-up on standard error; Qt's fatal messages (no display, say)
+// end the program the same way instead of aborting it.
+void InstallLastChanceReport();
+[[noreturn]] void LastChanceReport(const char *what);

@@ -1,0 +1,170 @@
+#include "application.h"
+
+#include "dispatch.h"
+#include "form.h"
+#include "look.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TApplication *Application = nullptr;
+
+QString TitleFromProgramPath(const QString &path)
+{
+    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(first) + name.mid(first).toLower();
+}
+
+QString ErrorBoxText(const std::string &message)
+{
+    QString text = QString::fromStdString(message);
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        text += QLatin1Char('.');
+    return text;
+}
+
+namespace {
+
+// SIGTERM and SIGHUP arrive on a socket that the event loop watches, so that the end of the
+// session closes the main window from an ordinary handler.
+int signalSocket[2] = {-1, -1};
+
+void OnEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalSocket[0], &byte, 1);
+}
+
+} // namespace
+
+TApplication::TApplication(int argc, char **argv)
+{
+    Application = this;
+    qtArgv_.push_back(argc > 0 ? argv[0] : const_cast<char *>("brusvena"));
+    qtArgv_.push_back(nullptr);
+    // Positions and sizes are screen pixels on every screen.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qt_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
+    QApplication::setQuitOnLastWindowClosed(false);
+    ApplyClassicLook();
+    title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
+    QApplication::setApplicationName(title_);
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.ico")));
+    qt_->installEventFilter(this);
+    WatchSessionEnd();
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    qt_->removeEventFilter(this);
+    qt_.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::AddForm(TForm *form) { forms_.push_back(form); }
+
+void TApplication::Run()
+{
+    if (TForm *main = MainForm())
+        main->ShowAtStart();
+    if (!terminated_)
+        QApplication::exec();
+    terminated_ = true;
+}
+
+void TApplication::Terminate()
+{
+    QTimer::singleShot(0, qt_.get(), [this] {
+        terminated_ = true;
+        QCoreApplication::exit(0);
+    });
+}
+
+void TApplication::DestroyForms()
+{
+    for (TForm *form : forms_)
+        form->hide();
+    while (!forms_.empty()) {
+        TForm *form = forms_.back();
+        forms_.pop_back();
+        delete form;
+    }
+}
+
+void TApplication::HandleException(const std::exception &fault)
+{
+    if (dynamic_cast<const EAbort *>(&fault) != nullptr)
+        return;
+    ShowException(fault);
+}
+
+void TApplication::ShowException(const std::exception &fault)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+
+    QMessageBox box(QMessageBox::Critical, title_.left(255), ErrorBoxText(fault.what()),
+                    QMessageBox::Ok, active);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qt_.get() && event->type() == QEvent::LocaleChange && OnSettingsChange)
+        Dispatch(OnSettingsChange);
+    return QObject::eventFilter(watched, event);
+}
+
+void TApplication::WatchSessionEnd()
+{
+    // Logging off: consent without a question.
+    QObject::connect(qt_.get(), &QGuiApplication::commitDataRequest, qt_.get(),
+                     [](QSessionManager &) {});
+    if (signalSocket[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSocket) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, qt_.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalSocket[1], &byte, 1);
+        if (TForm *main = MainForm())
+            Dispatch([main] { main->Close(); });
+        else
+            Terminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+class QApplication;
+class TForm;
+
+// The application title derived from a program file's path: the name after the last "/",
+// cut at its first ".", every character after the first in lower case.
+QString TitleFromProgramPath(const QString &path);
+
+// The text the error report box shows for a fault's message: a "." is appended when the
+// message is not empty and its last character's code is above that of ".".
+QString ErrorBoxText(const std::string &message);
+
+// The one application object: owns the Qt application and the program's windows, runs the
+// event loop, and reports every fault that leaves a handler in the error report box.
+class TApplication : public QObject
+{
+public:
+    // Qt sees only the program's name: no Qt option can be given on the command line.
+    TApplication(int argc, char **argv);
+    ~TApplication() override;
+
+    void Initialize() {}
+
+    // Makes one window; reference points at it from the start of its construction, and is
+    // reset when the construction fails. The first window made becomes the main window.
+    template<class Form>
+    void CreateForm(Form *&reference)
+    {
+        void *memory = ::operator new(sizeof(Form));
+        reference = static_cast<Form *>(memory);
+        Form *form = nullptr;
+        try {
+            form = new (memory) Form();
+        } catch (...) {
+            ::operator delete(memory);
+            reference = nullptr;
+            throw;
+        }
+        AddForm(form);
+        form->DoCreate();
+    }
+
+    // Shows the main window and runs the event loop until the program is told to end.
+    void Run();
+    // Posts the end of the program; the loop ends once the running handler has returned.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Hides the windows and destroys them, the last made first.
+    void DestroyForms();
+
+    TForm *MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
+    QString Title() const { return title_; }
+
+    void HandleException(const std::exception &fault);
+    void ShowException(const std::exception &fault);
+
+    // Runs when the system announces changed regional settings.
+    std::function<void()> OnSettingsChange;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void AddForm(TForm *form);
+    void WatchSessionEnd();
+
+    int qtArgc_ = 1;
+    std::vector<char *> qtArgv_;
+    std::unique_ptr<QApplication> qt_;
+    QString title_;
+    std::vector<TForm *> forms_;
+    bool terminated_ = false;
+};
+
+extern TApplication *Application;

@@ -1,0 +1,181 @@
+#include "controls.h"
+
+#include "dispatch.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <limits>
+
+TEdit::TEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+    // The selection shows only while the box has the focus.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Inactive, QPalette::Text));
+    setPalette(palette);
+}
+
+void TEdit::SetColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, color);
+    setPalette(palette);
+}
+
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // The whole text is selected when the focus comes by the keyboard, and at the first
+    // showing; a mouse click selects nothing.
+    const Qt::FocusReason reason = event->reason();
+    const bool firstShowing = !shownOnce_ && reason == Qt::ActiveWindowFocusReason;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || firstShowing)
+        selectAll();
+    shownOnce_ = true;
+}
+
+TBitBtn::TBitBtn(QWidget *parent)
+    : QPushButton(parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(this, &QPushButton::clicked, this, [this] { Dispatch(OnClick); });
+}
+
+void TBitBtn::SetGlyph(const QImage &glyph)
+{
+    QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
+    if (!image.isNull()) {
+        const QRgb transparent = image.pixel(0, image.height() - 1);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] == transparent)
+                    line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    glyph_ = image;
+    update();
+}
+
+void TBitBtn::SetFontColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    setPalette(palette);
+}
+
+void TBitBtn::paintEvent(QPaintEvent *event)
+{
+    if (glyph_.isNull()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    // Centred, the larger half of an odd gap on the left and top; one pixel right and down
+    // while held.
+    int x = (width() - glyph_.width() + 1) / 2;
+    int y = (height() - glyph_.height() + 1) / 2;
+    if (isDown()) {
+        x += style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
+        y += style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this);
+    }
+    painter.drawImage(x, y, glyph_);
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        event->accept();
+        return;
+    default:
+        QPushButton::keyPressEvent(event);
+    }
+}
+
+TImage::TImage(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TImage::SetPicture(const QPixmap &picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+TMemo::TMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WordWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
+
+void TMemo::SetReadOnly(bool readOnly)
+{
+    setReadOnly(readOnly);
+    if (readOnly)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TMemo::SetLines(const QStringList &lines)
+{
+    setPlainText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+QStringList TMemo::Lines() const
+{
+    QStringList lines = toPlainText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast(); // the break after the last line
+    return lines;
+}
+
+void TMemo::SetColors(const QColor &text, const QColor &background)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, background);
+    setPalette(palette);
+}

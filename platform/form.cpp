@@ -1,0 +1,179 @@
+#include "form.h"
+
+#include "application.h"
+#include "dispatch.h"
+#include "menu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+constexpr int kDesignTextHeight = 13;
+}
+
+TForm::TForm()
+    : QWidget(nullptr, Qt::Window)
+    , client_(new QWidget(this))
+{
+    client_->setObjectName(QStringLiteral("Client"));
+    client_->setAutoFillBackground(true);
+    SetBorderStyle(TBorderStyle::Sizeable);
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetClientSize(int width, int height)
+{
+    clientSize_ = QSize(width, height);
+    const QSize outer(width, height + MenuHeight());
+    if (borderStyle_ == TBorderStyle::Dialog)
+        setFixedSize(outer);
+    else
+        resize(outer);
+    LayOut();
+}
+
+QSize TForm::ClientSize() const { return client_->size(); }
+
+void TForm::SetBorderStyle(TBorderStyle style)
+{
+    borderStyle_ = style;
+    const QPoint position = pos();
+    if (style == TBorderStyle::Dialog) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    } else {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    move(position);
+    if (clientSize_.isValid())
+        SetClientSize(clientSize_.width(), clientSize_.height());
+}
+
+void TForm::SetColor(const QColor &color)
+{
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, color);
+    client_->setPalette(palette);
+}
+
+void TForm::SetMenu(TMainMenu *menu)
+{
+    menu_ = menu;
+    menu->setParent(this);
+    // The menu bar keeps the platform's menu font and colours, whatever the window's own.
+    menu->setFont(QApplication::font(menu));
+    menu->setPalette(QApplication::palette(menu));
+    if (clientSize_.isValid())
+        SetClientSize(clientSize_.width(), clientSize_.height());
+    LayOut();
+}
+
+void TForm::SetScaled(bool scaled)
+{
+    scale_ = 1.0;
+    if (!scaled)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    const int textHeight = qRound(kDesignTextHeight * dpi / 96.0);
+    scale_ = static_cast<double>(textHeight) / kDesignTextHeight;
+}
+
+int TForm::Scale(int designPixels) const { return qRound(designPixels * scale_); }
+
+QFont TForm::Scale(const QFont &font) const
+{
+    QFont scaled = font;
+    if (font.pixelSize() > 0)
+        scaled.setPixelSize(Scale(font.pixelSize()));
+    return scaled;
+}
+
+int TForm::MenuHeight() const { return menu_ != nullptr ? menu_->sizeHint().height() : 0; }
+
+void TForm::LayOut()
+{
+    const int menuHeight = MenuHeight();
+    if (menu_ != nullptr)
+        menu_->setGeometry(0, 0, width(), menuHeight);
+    client_->setGeometry(0, menuHeight, width(), height() - menuHeight);
+}
+
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TForm::Close()
+{
+    if (ShownModally()) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (Application != nullptr && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        hide();
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    // A close request of the window system runs the same Close; Qt itself never closes.
+    event->ignore();
+    Dispatch([this] { Close(); });
+}
+
+void TForm::SetModalResult(int result)
+{
+    modalResult_ = result;
+    if (result != mrNone && modalLoop_ != nullptr)
+        modalLoop_->quit();
+}
+
+int TForm::ShowModal()
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+
+    setWindowModality(Qt::ApplicationModal);
+    modalResult_ = mrNone;
+    show();
+    raise();
+    activateWindow();
+
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (Application == nullptr || !Application->Terminated())
+        loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    if (modalResult_ == mrNone)
+        modalResult_ = mrCancel; // the program is ending
+
+    hide();
+    setWindowModality(Qt::NonModal);
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    return modalResult_;
+}
+
+void TForm::DoCreate() { Dispatch(OnCreate); }
+
+void TForm::ShowAtStart()
+{
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Our thin layer over Qt 6 Widgets: the application object, forms, controls, the main menu,
+// the classic look and the one dispatch through which every handler of the program runs.
+// It knows nothing of the calculator: faults reach it as std::exception.
+
+#include "application.h"
+#include "controls.h"
+#include "dispatch.h"
+#include "form.h"
+#include "look.h"
+#include "menu.h"

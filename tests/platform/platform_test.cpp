@@ -1,0 +1,319 @@
+#include "gui_harness.h"
+
+#include "application.h"
+#include "controls.h"
+#include "dispatch.h"
+#include "form.h"
+#include "menu.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A window with one key whose click runs whatever the test sets.
+class KeyForm : public TForm
+{
+public:
+    KeyForm()
+    {
+        SetClientSize(200, 100);
+        Key = new TBitBtn(Client());
+        Key->setGeometry(10, 10, 80, 30);
+        Key->setText(QStringLiteral("key"));
+        Other = new TBitBtn(Client());
+        Other->setGeometry(100, 10, 80, 30);
+    }
+    TBitBtn *Key;
+    TBitBtn *Other;
+};
+
+KeyForm *MainWindow = nullptr;
+KeyForm *Dialog = nullptr;
+
+// A click as the window system delivers it, so that modality applies.
+void ClickAsUser(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+class PlatformTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainWindow->show();
+        MainWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainWindow));
+        MainWindow->Key->setFocus();
+        ModalWatch::TakeBoxes();
+    }
+    void TearDown() override
+    {
+        MainWindow->Key->OnClick = nullptr;
+        EXPECT_EQ(ModalWatch::StuckWindows(), 0);
+    }
+};
+
+struct TitleCase
+{
+    const char *name;
+    QString path;
+    QString title;
+};
+void PrintTo(const TitleCase &row, std::ostream *out) { *out << row.name; }
+
+
+class ApplicationTitle : public ::testing::TestWithParam<TitleCase>
+{};
+
+TEST_P(ApplicationTitle, FollowsTheProgramFileName)
+{
+    EXPECT_EQ(TitleFromProgramPath(GetParam().path), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ApplicationTitle,
+    ::testing::Values(TitleCase{"UpperCaseWithExtension", "/mnt/c/CALC.EXE", "Calc"},
+                      TitleCase{"CutAtFirstDot", "/opt/Calc.Old.exe", "Calc"},
+                      TitleCase{"PlainName", "/usr/local/bin/brusvena", "brusvena"},
+                      TitleCase{"NoDirectory", "CALC", "Calc"},
+                      TitleCase{"FirstKeepsItsCase", "/bin/bRUSVENA", "brusvena"},
+                      TitleCase{"Cyrillic", "/bin/БРУСВЕНА.bin", "Брусвена"},
+                      TitleCase{"DotFirst", "/bin/.hidden", ""},
+                      TitleCase{"DirectoryDotsIgnored", "/home/a.b/calc", "calc"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct BoxTextCase
+{
+    const char *name;
+    std::string message;
+    QString shown;
+};
+void PrintTo(const BoxTextCase &row, std::ostream *out) { *out << row.name; }
+
+
+class ErrorBoxTextRule : public ::testing::TestWithParam<BoxTextCase>
+{};
+
+TEST_P(ErrorBoxTextRule, AppendsAPointAfterCodesAbove46)
+{
+    EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorBoxTextRule,
+    ::testing::Values(
+        BoxTextCase{"Letter", "Floating point overflow", "Floating point overflow."},
+        BoxTextCase{"Digit", "value 7", "value 7."},
+        BoxTextCase{"Apostrophe", "'7a' is", "'7a' is."},
+        BoxTextCase{"Point", "Done.", "Done."},
+        BoxTextCase{"Parenthesis", "(x)", "(x)"},
+        BoxTextCase{"Exclamation", "Stop!", "Stop!"},
+        BoxTextCase{"Blank", "trailing ", "trailing "},
+        BoxTextCase{"HyphenIs45", "a-", "a-"},
+        BoxTextCase{"SlashIs47", "a/", "a/."},
+        BoxTextCase{"NonAscii", "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
+                    QStringLiteral("ошибка.")},
+        BoxTextCase{"Empty", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PlatformTest, FaultInAClickShowsOneBoxAndTheProgramGoesOn)
+{
+    int runs = 0;
+    MainWindow->Key->OnClick = [&] {
+        ++runs;
+        throw std::runtime_error("Floating point division by zero");
+    };
+    ClickAsUser(MainWindow->Key);
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Floating point division by zero."));
+    EXPECT_EQ(boxes[0].title, Application->Title());
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, 1);
+    EXPECT_EQ(boxes[0].owner, MainWindow);
+    EXPECT_EQ(QApplication::focusWidget(), MainWindow->Key);
+
+    MainWindow->Key->OnClick = [&] { ++runs; };
+    ClickAsUser(MainWindow->Key);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(ModalWatch::TakeBoxes().empty());
+}
+
+TEST_F(PlatformTest, FaultsInARowGiveOneBoxEach)
+{
+    int n = 0;
+    MainWindow->Key->OnClick = [&] { throw std::runtime_error("fault " + std::to_string(++n)); };
+    ClickAsUser(MainWindow->Key);
+    ClickAsUser(MainWindow->Key);
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("fault 1."));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("fault 2."));
+}
+
+TEST_F(PlatformTest, MessageIsPlainTextNeverMarkup)
+{
+    MainWindow->Key->OnClick = [] { throw std::runtime_error("'<b>x</b>' is not"); };
+    ClickAsUser(MainWindow->Key);
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("'<b>x</b>' is not."));
+    EXPECT_EQ(boxes[0].format, Qt::PlainText);
+}
+
+TEST_F(PlatformTest, AbortIsDroppedWithoutABox)
+{
+    bool before = false;
+    MainWindow->Key->OnClick = [&] {
+        before = true;
+        throw EAbort();
+    };
+    ClickAsUser(MainWindow->Key);
+    EXPECT_TRUE(before);
+    EXPECT_TRUE(ModalWatch::TakeBoxes().empty());
+}
+
+TEST_F(PlatformTest, ShowModalBlocksTheOtherWindowsUntilClosed)
+{
+    int mainClicks = 0;
+    MainWindow->Key->OnClick = [&] { ++mainClicks; };
+    Dialog->Key->OnClick = [] { Dialog->Close(); };
+    QPointer<KeyForm> dialog = Dialog;
+    ModalWatch::WhenModal([&] {
+        EXPECT_TRUE(Dialog->isVisible());
+        EXPECT_TRUE(Dialog->ShownModally());
+        ClickAsUser(MainWindow->Key);
+        EXPECT_EQ(mainClicks, 0) << "the main window took a click while the dialog was shown";
+        Dialog->move(500, 300);
+        ClickAsUser(Dialog->Key);
+    });
+    EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+    ASSERT_FALSE(dialog.isNull()) << "closing destroyed the window";
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(mainClicks, 0);
+    ClickAsUser(MainWindow->Key);
+    EXPECT_EQ(mainClicks, 1);
+
+    QPoint shownAt;
+    ModalWatch::WhenModal([&] {
+        shownAt = Dialog->pos();
+        ClickAsUser(Dialog->Key);
+    });
+    Dialog->ShowModal();
+    EXPECT_EQ(shownAt, QPoint(500, 300));
+}
+
+TEST_F(PlatformTest, WindowCloseRequestOfAModalWindowEndsTheShowing)
+{
+    ModalWatch::WhenModal([] { Dialog->close(); });
+    EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+    EXPECT_FALSE(Dialog->isVisible());
+}
+
+class CheckingForm : public TForm
+{
+public:
+    CheckingForm();
+};
+
+CheckingForm *checkingReference = nullptr;
+bool referenceSetDuringConstruction = false;
+
+CheckingForm::CheckingForm() { referenceSetDuringConstruction = checkingReference == this; }
+
+class FailingForm : public TForm
+{
+public:
+    FailingForm() { throw std::runtime_error("no window-system resources"); }
+};
+
+TEST(CreateForm, ReferenceIsSetFromTheStartAndResetOnFailure)
+{
+    Application->CreateForm(checkingReference);
+    EXPECT_TRUE(referenceSetDuringConstruction);
+    EXPECT_NE(Application->MainForm(), checkingReference);
+
+    FailingForm *failing = reinterpret_cast<FailingForm *>(&failing);
+    EXPECT_THROW(Application->CreateForm(failing), std::runtime_error);
+    EXPECT_EQ(failing, nullptr);
+}
+
+TEST(CreateForm, FirstFormIsTheMainWindow) { EXPECT_EQ(Application->MainForm(), MainWindow); }
+
+TEST(SettingsChange, LocaleChangeReachingTheApplicationRunsTheHook)
+{
+    int calls = 0;
+    Application->OnSettingsChange = [&] { ++calls; };
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    Application->OnSettingsChange = nullptr;
+    EXPECT_EQ(calls, 1);
+}
+
+class MenuForm : public TForm
+{
+public:
+    MenuForm()
+    {
+        auto *menu = new TMainMenu();
+        const TMenuItem file = menu->AddMenu(QStringLiteral("N1"), QStringLiteral("A&B"));
+        menu->AddItem(file, QStringLiteral("N2"), QStringLiteral("go"), [this] { ++Runs; });
+        SetMenu(menu);
+        SetClientSize(300, 200);
+        Menu = menu;
+    }
+    TMainMenu *Menu;
+    int Runs = 0;
+};
+
+TEST(Form, ClientAreaLiesBelowTheMenuBarAtItsSize)
+{
+    MenuForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.Client()->size(), QSize(300, 200));
+    EXPECT_EQ(form.Client()->y(), form.Menu->height());
+    EXPECT_GT(form.Menu->height(), 0);
+    EXPECT_EQ(form.Menu->actions().front()->text(), QStringLiteral("A&&B")) << "no access key";
+    form.findChild<QAction *>(QStringLiteral("N2"))->trigger();
+    EXPECT_EQ(form.Runs, 1);
+}
+
+TEST(Form, FrameFlags)
+{
+    MenuForm sizeable;
+    EXPECT_TRUE(sizeable.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(sizeable.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sizeable.windowFlags() & Qt::WindowMaximizeButtonHint);
+    KeyForm dialog;
+    dialog.SetBorderStyle(TBorderStyle::Dialog);
+    dialog.SetClientSize(120, 80);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.Client()->size(), QSize(120, 80));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    UseOffscreenPlatformByDefault();
+    TApplication application(argc, argv);
+    Application->CreateForm(MainWindow);
+    Application->CreateForm(Dialog);
+    ModalWatch::Start();
+    const int result = RUN_ALL_TESTS();
+    Application->DestroyForms();
+    return result;
+}

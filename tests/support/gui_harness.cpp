@@ -1,0 +1,73 @@
+#include "gui_harness.h"
+
+#include "form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+std::vector<SeenBox> boxes;
+int stuck = 0;
+std::vector<std::function<void()>> pending;
+QPointer<QWidget> openModal;
+QElapsedTimer openFor;
+
+void Poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return;
+    if (!pending.empty()) {
+        auto actions = std::move(pending);
+        pending.clear();
+        for (auto &action : actions)
+            action();
+        return;
+    }
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        SeenBox seen;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.format = box->textFormat();
+        seen.icon = box->icon();
+        seen.buttons = static_cast<int>(box->buttons().size());
+        seen.owner = box->parentWidget();
+        boxes.push_back(seen);
+        box->button(QMessageBox::Ok)->click();
+        return;
+    }
+    if (modal != openModal) {
+        openModal = modal;
+        openFor.start();
+    } else if (openFor.elapsed() > 5000) {
+        ++stuck;
+        if (auto *form = dynamic_cast<TForm *>(modal))
+            form->SetModalResult(mrCancel);
+        openModal = nullptr;
+    }
+}
+
+} // namespace
+
+void ModalWatch::Start()
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, Poll);
+    timer->start(10);
+}
+
+std::vector<SeenBox> ModalWatch::TakeBoxes() { return std::exchange(boxes, {}); }
+
+int ModalWatch::StuckWindows() { return stuck; }
+
+void ModalWatch::WhenModal(std::function<void()> action) { pending.push_back(std::move(action)); }
+
+void UseOffscreenPlatformByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// What a test saw of an error report box before the watch dismissed it.
+struct SeenBox
+{
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    QWidget *owner = nullptr; // the window it was shown over
+};
+
+// Watches for modal windows while tests run: every message box is read and dismissed with
+// its OK button, as a user would; a modal window still open after a few seconds is closed
+// and counted, so that a test fails instead of hanging.
+class ModalWatch
+{
+public:
+    static void Start();
+    // The boxes seen since the last call.
+    static std::vector<SeenBox> TakeBoxes();
+    static int StuckWindows();
+    // Runs once, from inside the next modal loop that starts (a box or a modal window).
+    static void WhenModal(std::function<void()> action);
+};
+
+// Sets the offscreen platform unless the environment names another.
+void UseOffscreenPlatformByDefault();
+
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,30 @@
+#include "gui_harness.h"
+
+#include "application.h"
+#include "float_unit.h"
+#include "number_text.h"
+#include "startup.h"
+#include "unit1.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The real windows, made by the program's own start-up, with the main window shown.
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    UseOffscreenPlatformByDefault();
+    SetFloatingPointSettings();
+    ReadDecimalSeparator();
+    TApplication application(argc, argv);
+    application.OnSettingsChange = [] { ReadDecimalSeparator(true); };
+    CreateWindows();
+    Form1->ShowAtStart();
+    if (!QTest::qWaitForWindowActive(Form1))
+        return 1;
+    ModalWatch::Start();
+    const int result = RUN_ALL_TESTS();
+    Application->DestroyForms();
+    return result;
+}

@@ -1,0 +1,457 @@
+// Draws the program's artwork and writes it into res/: the three background pictures, the
+// three key glyphs and the two icons. Run by hand; its output is committed.
+//
+//   build/tools/artwork/artwork res
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QLinearGradient>
+#include <QRandomGenerator>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <cstdio>
+
+namespace {
+
+QRandomGenerator random(1970);
+
+double Uniform(double low, double high) { return low + (high - low) * random.generateDouble(); }
+
+// Film grain and a soft vignette: what makes a drawing read as a photograph.
+void Grain(QImage &image, double amount, double vignette)
+{
+    const double cx = image.width() / 2.0, cy = image.height() / 2.0;
+    const double reach = std::hypot(cx, cy);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double d = std::hypot(x - cx, y - cy) / reach;
+            const double dim = 1.0 - vignette * d * d;
+            const double n = (random.generateDouble() + random.generateDouble() - 1.0) * amount;
+            auto channel = [&](int c) { return qBound(0, int(c * dim + n), 255); };
+            line[x] = qRgb(channel(qRed(line[x])), channel(qGreen(line[x])),
+                           channel(qBlue(line[x])));
+        }
+    }
+}
+
+// Softens an image as an out-of-focus lens would, by scaling down and up again.
+QImage Soften(const QImage &image, int factor)
+{
+    return image.scaled(image.size() / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void Bubble(QPainter &p, QPointF c, double r, QColor tint, double alpha)
+{
+    QRadialGradient body(c, r, c + QPointF(-r * 0.35, -r * 0.35));
+    QColor inner = tint, rim = tint.lighter(170);
+    inner.setAlphaF(alpha * 0.15);
+    rim.setAlphaF(alpha * 0.9);
+    body.setColorAt(0.0, inner);
+    body.setColorAt(0.75, inner);
+    body.setColorAt(0.93, rim);
+    body.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawEllipse(c, r, r);
+    QRadialGradient shine(c + QPointF(-r * 0.4, -r * 0.45), r * 0.35);
+    shine.setColorAt(0.0, QColor(255, 255, 255, int(220 * alpha)));
+    shine.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.setBrush(shine);
+    p.drawEllipse(c + QPointF(-r * 0.4, -r * 0.45), r * 0.35, r * 0.35);
+}
+
+void Ring(QPainter &p, QPointF c, double r, double width, QColor color)
+{
+    // A torus lit from the upper left: dark body, bright edge, soft shadow.
+    p.setBrush(Qt::NoBrush);
+    QColor shadow(0, 0, 20, 110);
+    p.setPen(QPen(shadow, width * 1.4));
+    p.drawEllipse(c + QPointF(width * 0.35, width * 0.45), r, r);
+    QConicalGradient tone(c, 135);
+    tone.setColorAt(0.0, color.lighter(160));
+    tone.setColorAt(0.25, color);
+    tone.setColorAt(0.5, color.darker(220));
+    tone.setColorAt(0.75, color);
+    tone.setColorAt(1.0, color.lighter(160));
+    p.setPen(QPen(QBrush(tone), width));
+    p.drawEllipse(c, r, r);
+    QColor gloss(255, 255, 255, 90);
+    p.setPen(QPen(gloss, width * 0.18));
+    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).adjusted(-width * 0.2, -width * 0.2,
+                                                                  width * 0.2, width * 0.2),
+              95 * 16, 80 * 16);
+}
+
+QImage Background()
+{
+    QImage image(665, 443, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient ground(QPointF(300, 230), 480);
+    ground.setColorAt(0.0, QColor(20, 50, 150));
+    ground.setColorAt(0.6, QColor(8, 24, 96));
+    ground.setColorAt(1.0, QColor(2, 8, 44));
+    p.fillRect(image.rect(), ground);
+
+    // Far bubbles, out of focus.
+    QImage far(image.size(), QImage::Format_ARGB32_Premultiplied);
+    far.fill(Qt::transparent);
+    {
+        QPainter f(&far);
+        f.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 160; ++i)
+            Bubble(f, QPointF(Uniform(0, 665), Uniform(0, 443)), Uniform(3, 14),
+                   QColor(120, 170, 255), Uniform(0.3, 0.8));
+    }
+    p.drawImage(0, 0, Soften(far, 3));
+
+    // The rings: red and black, overlapping.
+    for (int i = 0; i < 9; ++i) {
+        const bool red = i % 3 != 2;
+        Ring(p, QPointF(Uniform(40, 625), Uniform(40, 410)), Uniform(30, 95), Uniform(8, 20),
+             red ? QColor(200, 20, 24) : QColor(18, 14, 20));
+    }
+    // Near bubbles, sharp and small, in clusters.
+    for (int cluster = 0; cluster < 14; ++cluster) {
+        const QPointF centre(Uniform(0, 665), Uniform(0, 443));
+        for (int i = 0; i < 22; ++i) {
+            const QPointF at = centre + QPointF(Uniform(-60, 60), Uniform(-45, 45));
+            Bubble(p, at, Uniform(1.5, 7), QColor(170, 210, 255), Uniform(0.6, 1.0));
+        }
+    }
+    p.end();
+    Grain(image, 10, 0.45);
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// A two-colour glyph: the sign drawn without smoothing in near-black over its ground.
+QImage TwoColourGlyph(QSize size, QColor ground, const std::function<void(QPainter &)> &draw)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setPen(QColor(4, 4, 4));
+    p.setBrush(QColor(4, 4, 4));
+    draw(p);
+    p.end();
+    // Only the two colours may occur.
+    const QRgb sign = qRgb(4, 4, 4);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != ground.rgb())
+                image.setPixel(x, y, sign);
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+QFont Serif(int pixels, bool italic)
+{
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPixelSize(pixels);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QImage SquareRootGlyph()
+{
+    return TwoColourGlyph(QSize(24, 27), QColor(255, 0, 0), [](QPainter &p) {
+        p.setPen(QPen(QColor(4, 4, 4), 2));
+        const QPointF sign[] = {{2, 15}, {5, 13}, {10, 24}, {16, 3}, {23, 3}};
+        p.drawPolyline(sign, 5);
+    });
+}
+
+QImage ReciprocalGlyph()
+{
+    return TwoColourGlyph(QSize(22, 24), QColor(255, 255, 255), [](QPainter &p) {
+        p.setFont(Serif(11, false));
+        p.drawText(QRect(0, 0, 22, 11), Qt::AlignCenter, QStringLiteral("1"));
+        p.drawLine(3, 12, 18, 12);
+        p.setFont(Serif(12, true));
+        p.drawText(QRect(0, 12, 22, 12), Qt::AlignCenter, QStringLiteral("x"));
+    });
+}
+
+QImage PowerGlyph()
+{
+    return TwoColourGlyph(QSize(36, 29), QColor(255, 255, 255), [](QPainter &p) {
+        p.setFont(Serif(22, true));
+        p.drawText(QRect(2, 6, 20, 22), Qt::AlignCenter, QStringLiteral("x"));
+        p.setFont(Serif(14, true));
+        p.drawText(QRect(20, 0, 14, 15), Qt::AlignCenter, QStringLiteral("y"));
+    });
+}
+
+// A still life: a speckled grey cylinder lying across a golden fibrous surface, a white ball
+// on a grey surface to the right, a red triangle at the bottom edge.
+QImage HelpPicture()
+{
+    QImage image(500, 333, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gold(0, 0, 500, 333);
+    gold.setColorAt(0.0, QColor(196, 150, 60));
+    gold.setColorAt(1.0, QColor(150, 104, 30));
+    p.fillRect(image.rect(), gold);
+    // Fibres.
+    for (int i = 0; i < 5000; ++i) {
+        const QPointF a(Uniform(-20, 520), Uniform(-20, 353));
+        const double angle = Uniform(-0.5, 0.5) + 0.35;
+        const double length = Uniform(8, 40);
+        QColor fibre = QColor::fromHsv(int(Uniform(34, 46)), int(Uniform(120, 200)),
+                                       int(Uniform(140, 240)), int(Uniform(60, 160)));
+        p.setPen(QPen(fibre, Uniform(0.5, 1.6)));
+        p.drawLine(a, a + QPointF(std::cos(angle) * length, std::sin(angle) * length));
+    }
+    // Grey surface and the ball at the right.
+    QLinearGradient grey(380, 0, 500, 0);
+    grey.setColorAt(0.0, QColor(120, 120, 124));
+    grey.setColorAt(1.0, QColor(160, 160, 166));
+    p.fillRect(QRect(355, 0, 145, 333), grey);
+    QRadialGradient ball(QPointF(395, 120), 46, QPointF(380, 104));
+    ball.setColorAt(0.0, QColor(255, 255, 255));
+    ball.setColorAt(0.8, QColor(222, 222, 226));
+    ball.setColorAt(1.0, QColor(170, 170, 176));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 64, 90));
+    p.drawEllipse(QPointF(405, 168), 40, 10);
+    p.setBrush(ball);
+    p.drawEllipse(QPointF(395, 120), 46, 46);
+    // The cylinder, diagonally.
+    p.save();
+    p.translate(180, 150);
+    p.rotate(-32);
+    QLinearGradient body(0, -42, 0, 42);
+    body.setColorAt(0.0, QColor(110, 110, 112));
+    body.setColorAt(0.35, QColor(150, 150, 154));
+    body.setColorAt(1.0, QColor(40, 40, 44));
+    p.setBrush(QColor(20, 20, 10, 110));
+    p.drawRoundedRect(QRectF(-190, -30, 380, 90), 30, 30);
+    p.setBrush(body);
+    p.drawRect(QRectF(-200, -42, 400, 84));
+    p.setBrush(QColor(90, 90, 94));
+    p.drawEllipse(QRectF(180, -42, 40, 84));
+    for (int i = 0; i < 1800; ++i) {
+        const QPointF at(Uniform(-198, 198), Uniform(-40, 40));
+        const int shade = int(Uniform(20, 200));
+        p.setBrush(QColor(shade, shade, shade + 4));
+        p.drawEllipse(at, Uniform(0.4, 1.4), Uniform(0.4, 1.4));
+    }
+    p.restore();
+    // The red triangle at the bottom edge, below what the window shows.
+    p.setBrush(QColor(200, 24, 20));
+    const QPointF triangle[] = {{160, 333}, {230, 283}, {290, 333}};
+    p.drawPolygon(triangle, 3);
+    p.end();
+    Grain(image, 12, 0.35);
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+void Pig(QPainter &p, QPointF c, double s)
+{
+    const QColor pink(242, 160, 182), deep(214, 112, 142), light(255, 206, 218);
+    QRadialGradient fur(c, 60 * s, c + QPointF(-18 * s, -22 * s));
+    fur.setColorAt(0.0, light);
+    fur.setColorAt(0.7, pink);
+    fur.setColorAt(1.0, deep);
+    p.setPen(Qt::NoPen);
+    // Hooves, white.
+    p.setBrush(QColor(250, 248, 244));
+    for (double dx : {-30.0, -10.0, 12.0, 32.0})
+        p.drawEllipse(c + QPointF(dx * s, 50 * s), 9 * s, 7 * s);
+    p.setBrush(fur);
+    p.drawEllipse(c + QPointF(0, 18 * s), 52 * s, 40 * s); // body
+    p.drawEllipse(c, 44 * s, 38 * s);                      // head
+    p.setBrush(deep);
+    for (int side : {-1, 1}) {
+        const QPointF ear[] = {c + QPointF(side * 22 * s, -30 * s),
+                               c + QPointF(side * 40 * s, -48 * s),
+                               c + QPointF(side * 42 * s, -18 * s)};
+        p.drawPolygon(ear, 3);
+    }
+    // Large eyes.
+    for (int side : {-1, 1}) {
+        const QPointF eye = c + QPointF(side * 16 * s, -8 * s);
+        p.setBrush(Qt::white);
+        p.drawEllipse(eye, 11 * s, 12 * s);
+        p.setBrush(QColor(30, 20, 24));
+        p.drawEllipse(eye + QPointF(side * 1.5 * s, 2 * s), 7 * s, 8 * s);
+        p.setBrush(Qt::white);
+        p.drawEllipse(eye + QPointF(-2 * s, -2 * s), 2.5 * s, 2.5 * s);
+    }
+    // Snout.
+    p.setBrush(deep);
+    p.drawEllipse(c + QPointF(0, 14 * s), 16 * s, 11 * s);
+    p.setBrush(QColor(150, 60, 90));
+    p.drawEllipse(c + QPointF(-6 * s, 14 * s), 3 * s, 4 * s);
+    p.drawEllipse(c + QPointF(6 * s, 14 * s), 3 * s, 4 * s);
+}
+
+QImage AboutPicture()
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(QColor(232, 150, 172));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Rows of toys from the back to the front, the far ones softer.
+    for (int row = 0; row < 5; ++row) {
+        QImage layer(image.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter l(&layer);
+        l.setRenderHint(QPainter::Antialiasing);
+        const double scale = 0.55 + row * 0.17;
+        for (double x = Uniform(-40, 10); x < 640; x += 95 * scale)
+            Pig(l, QPointF(x + Uniform(-10, 10), 30 + row * 85 + Uniform(-12, 12)), scale);
+        l.end();
+        p.drawImage(0, 0, row < 2 ? Soften(layer, 2) : layer);
+    }
+    p.end();
+    Grain(image, 9, 0.3);
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// A 32 x 32 icon with a 16-colour palette and a transparency mask, written by hand: Qt writes
+// icons only as 32-bit images.
+bool WriteIcon(const QString &path, const QImage &picture, const QList<QRgb> &palette,
+               QRgb transparent)
+{
+    QByteArray data;
+    auto put16 = [&](quint16 v) { data.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+    const int w = 32, h = 32;
+    const int xorBytes = w * h / 2, andBytes = (w / 8) * h;
+    const int imageBytes = 40 + 16 * 4 + xorBytes + andBytes;
+    put16(0);
+    put16(1);
+    put16(1); // one image
+    data.append(char(w)).append(char(h)).append(char(16)).append(char(0));
+    put16(1);
+    put16(4);
+    put32(quint32(imageBytes));
+    put32(6 + 16);
+    put32(40);
+    put32(w);
+    put32(h * 2);
+    put16(1);
+    put16(4);
+    put32(0);
+    put32(quint32(xorBytes + andBytes));
+    put32(0);
+    put32(0);
+    put32(16);
+    put32(0);
+    for (int i = 0; i < 16; ++i) {
+        const QRgb c = palette.value(i, qRgb(0, 0, 0));
+        data.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append(char(0));
+    }
+    auto nearest = [&](QRgb c) {
+        int best = 0, bestDistance = INT_MAX;
+        for (int i = 0; i < palette.size(); ++i) {
+            const int d = qAbs(qRed(c) - qRed(palette[i])) + qAbs(qGreen(c) - qGreen(palette[i])) +
+                          qAbs(qBlue(c) - qBlue(palette[i]));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return best;
+    };
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; x += 2) {
+            const int hi = nearest(picture.pixel(x, y)), lo = nearest(picture.pixel(x + 1, y));
+            data.append(char((hi << 4) | lo));
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; x += 8) {
+            int bits = 0;
+            for (int b = 0; b < 8; ++b)
+                if (palette[nearest(picture.pixel(x + b, y))] == transparent)
+                    bits |= 0x80 >> b;
+            data.append(char(bits));
+        }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+const QList<QRgb> kPalette16 = {
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255), qRgb(255, 255, 255)};
+
+QImage WindowIconPicture()
+{
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath squiggle(QPointF(3, 22));
+    squiggle.cubicTo(8, 4, 13, 30, 18, 14);
+    squiggle.cubicTo(21, 5, 25, 24, 29, 9);
+    p.setPen(QPen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(squiggle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 255, 0));
+    p.drawEllipse(QPointF(8, 26), 3.5, 3.5);
+    p.drawEllipse(QPointF(24, 26), 3.5, 3.5);
+    return image;
+}
+
+QImage ApplicationIconPicture()
+{
+    // A generic program: a window with a title bar and a few lines of content.
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(2, 4, 28, 24), QColor(192, 192, 192));
+    p.fillRect(QRect(3, 5, 26, 5), QColor(0, 0, 128));
+    p.fillRect(QRect(24, 6, 3, 3), QColor(192, 192, 192));
+    p.fillRect(QRect(4, 12, 24, 14), QColor(255, 255, 255));
+    p.setPen(QColor(128, 128, 128));
+    for (int y = 14; y < 25; y += 3)
+        p.drawLine(6, y, 22, y);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(QRect(2, 4, 27, 23));
+    return image;
+}
+
+bool Save(const QImage &image, const QString &path)
+{
+    if (!image.save(path, "BMP")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("res"));
+    bool ok = Save(Background(), out.filePath("pictures/background.bmp")) &&
+              Save(HelpPicture(), out.filePath("pictures/help.bmp")) &&
+              Save(AboutPicture(), out.filePath("pictures/about.bmp")) &&
+              Save(SquareRootGlyph(), out.filePath("pictures/square_root.bmp")) &&
+              Save(ReciprocalGlyph(), out.filePath("pictures/reciprocal.bmp")) &&
+              Save(PowerGlyph(), out.filePath("pictures/power.bmp"));
+    ok = ok && WriteIcon(out.filePath("icons/window.ico"), WindowIconPicture(), kPalette16,
+                         qRgb(0, 0, 0));
+    ok = ok && WriteIcon(out.filePath("icons/mainicon.ico"), ApplicationIconPicture(), kPalette16,
+                         qRgb(0, 0, 0));
+    return ok ? 0 : 1;
+}
