@@ -1,0 +1,439 @@
+#include "gui_harness.h"
+#include "ui_helpers.h"
+
+#include "keys.h"
+#include "look.h"
+#include "number_text.h"
+#include "registers.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+TBitBtn *Key(int number) { return Form1->BitBtn[static_cast<std::size_t>(number)]; }
+
+class Form1Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Registers = CalculatorRegisters{};
+        Form1->Edit1->clear();
+        Form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        Form1->Edit1->setFocus(Qt::OtherFocusReason);
+        ModalWatch::TakeBoxes();
+    }
+    void TearDown() override { EXPECT_TRUE(ModalWatch::TakeBoxes().empty()) << "unexpected box"; }
+};
+
+struct KeyEffect
+{
+    const char *name;
+    int key;
+    QString caption;
+    QString before;
+    QString after;
+    std::function<void()> prepare = [] {};
+    std::function<bool()> registers = [] { return true; };
+};
+
+void PrintTo(const KeyEffect &row, std::ostream *out) { *out << row.name; }
+
+class EveryKey : public Form1Test, public ::testing::WithParamInterface<KeyEffect>
+{};
+
+TEST_P(EveryKey, RunsItsOperationOnTheEntryField)
+{
+    const KeyEffect &row = GetParam();
+    EXPECT_EQ(Key(row.key)->text(), row.caption);
+    row.prepare();
+    Form1->Edit1->setText(row.before);
+    ClickAsUser(Key(row.key));
+    EXPECT_EQ(Form1->Edit1->text(), row.after);
+    EXPECT_TRUE(row.registers());
+}
+
+const KeyEffect kKeyEffects[] = {
+    {"Digit1", 1, "1", "", "1"},
+    {"Digit2", 2, "2", "1", "12"},
+    {"Digit3", 3, "3", "", "3"},
+    {"Digit4", 4, "4", "", "4"},
+    {"Digit5", 5, "5", "", "5"},
+    {"Digit6", 6, "6", "", "6"},
+    {"Digit7", 7, "7", "", "7"},
+    {"Digit8", 8, "8", "", "8"},
+    {"Digit9", 9, "9", "", "9"},
+    {"Digit0", 10, "0", "5", "50"},
+    {"Comma", 25, ",", "5", "5,"},
+    {"Sine", 11, "sin", "30", "0,5", [] {}, [] { return Registers.FirstOperand == 30; }},
+    {"Cosine", 12, "cos", "60", "0,5"},
+    {"Tangent", 13, "tg", "45", "1"},
+    {"Cotangent", 14, "ctg", "45", "1"},
+    {"SquareRoot", 26, "", "16", "4"},
+    {"Reciprocal", 23, "", "4", "0,25"},
+    {"Clear", 22, "C", "123", ""},
+    {"Plus", 17, "+", "2", "", [] {},
+     [] { return Registers.Operation == '+' && Registers.FirstOperand == 2; }},
+    {"Minus", 18, "-", "2", "", [] {}, [] { return Registers.Operation == '-'; }},
+    {"Times", 20, "*", "2", "", [] {}, [] { return Registers.Operation == '*'; }},
+    {"Divide", 21, "/", "2", "", [] {}, [] { return Registers.Operation == '/'; }},
+    {"Equals", 19, "=", "3", "5",
+     [] {
+         Registers.Operation = '+';
+         Registers.FirstOperand = 2;
+     }},
+    {"Power", 24, "", "2", "", [] {},
+     [] { return Registers.Operation == '^' && Registers.FirstOperand == 2; }},
+    {"Memory1Add", 15, "M1+", "5", "", [] {}, [] { return Registers.Memory1 == 5; }},
+    {"Memory1Subtract", 16, "M1-", "2", "", [] { Registers.Memory1 = 5; },
+     [] { return Registers.Memory1 == 3; }},
+    {"Memory1Recall", 28, "MP1", "", "7", [] { Registers.Memory1 = 7; },
+     [] { return Registers.Memory1 == 0; }},
+    {"Memory1Clear", 29, "MC1", "9", "9",
+     [] {
+         Registers.Memory1 = 7;
+         Registers.Memory2 = 8;
+     },
+     [] { return Registers.Memory1 == 0 && Registers.Memory2 == 8; }},
+    {"Memory2Add", 30, "M2+", "5", "", [] {}, [] { return Registers.Memory2 == 5; }},
+    {"Memory2Subtract", 33, "M2-", "2", "", [] { Registers.Memory2 = 5; },
+     [] { return Registers.Memory2 == 3; }},
+    {"Memory2Recall", 32, "MP2", "", "7", [] { Registers.Memory2 = 7; },
+     [] { return Registers.Memory2 == 0; }},
+    {"Memory2Clear", 31, "MC2", "", "",
+     [] {
+         Registers.Memory1 = 7;
+         Registers.Memory2 = 8;
+     },
+     [] { return Registers.Memory1 == 7 && Registers.Memory2 == 0; }},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, EveryKey, ::testing::ValuesIn(kKeyEffects),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ControlLayout
+{
+    const char *name;
+    int left, top, width, height;
+    int fontPixels;
+    QColor captionColor;
+};
+
+void PrintTo(const ControlLayout &row, std::ostream *out) { *out << row.name; }
+
+const QColor kBlack = Colors::clBlack, kRed = Colors::clRed, kNavy = Colors::clNavy;
+
+// Tab order: the rows as they stand.
+const ControlLayout kLayout[] = {
+    {"Edit1", 64, 40, 545, 28, 16, kNavy},    {"BitBtn1", 136, 184, 41, 41, 16, kBlack},
+    {"BitBtn2", 184, 184, 41, 41, 16, kBlack}, {"BitBtn3", 232, 184, 41, 41, 16, kBlack},
+    {"BitBtn4", 136, 136, 41, 41, 16, kBlack}, {"BitBtn5", 184, 136, 41, 41, 16, kBlack},
+    {"BitBtn6", 232, 136, 41, 41, 16, kBlack}, {"BitBtn7", 136, 88, 41, 41, 16, kBlack},
+    {"BitBtn8", 184, 88, 41, 41, 16, kBlack},  {"BitBtn9", 232, 88, 41, 41, 16, kBlack},
+    {"BitBtn10", 280, 88, 41, 41, 16, kBlack}, {"BitBtn11", 376, 88, 41, 41, 16, kBlack},
+    {"BitBtn12", 376, 136, 41, 41, 16, kBlack}, {"BitBtn13", 376, 184, 41, 41, 16, kBlack},
+    {"BitBtn14", 424, 88, 41, 41, 16, kBlack}, {"BitBtn15", 472, 88, 65, 25, 16, kBlack},
+    {"BitBtn16", 472, 120, 65, 25, 16, kBlack}, {"BitBtn17", 328, 184, 41, 41, 16, kBlack},
+    {"BitBtn18", 328, 88, 41, 41, 16, kBlack}, {"BitBtn19", 424, 136, 41, 89, 19, kBlack},
+    {"BitBtn20", 280, 136, 41, 41, 16, kNavy}, {"BitBtn21", 328, 136, 41, 41, 16, kBlack},
+    {"BitBtn22", 8, 88, 65, 48, 16, kRed},     {"BitBtn25", 280, 184, 41, 41, 24, kBlack},
+    {"BitBtn27", 8, 144, 65, 80, 16, kRed},    {"BitBtn28", 472, 160, 65, 25, 16, kBlack},
+    {"BitBtn29", 472, 200, 65, 25, 16, kBlack}, {"BitBtn30", 544, 88, 65, 25, 16, kBlack},
+    {"BitBtn32", 544, 160, 65, 25, 16, kBlack}, {"BitBtn33", 544, 120, 65, 25, 16, kBlack},
+    {"BitBtn31", 544, 200, 65, 25, 16, kBlack}, {"BitBtn26", 80, 88, 49, 41, 0, {}},
+    {"BitBtn23", 80, 184, 49, 41, 0, {}},      {"BitBtn24", 80, 136, 49, 41, 0, {}},
+};
+
+class ControlTable : public ::testing::TestWithParam<ControlLayout>
+{};
+
+TEST_P(ControlTable, GeometryFontAndCaptionColour)
+{
+    const ControlLayout &row = GetParam();
+    auto *control = Form1->findChild<QWidget *>(QString::fromLatin1(row.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->geometry(), QRect(row.left, row.top, row.width, row.height));
+    EXPECT_EQ(control->parentWidget(), Form1->Client());
+    if (row.fontPixels == 0)
+        return;
+    EXPECT_EQ(control->font().pixelSize(), row.fontPixels);
+    EXPECT_TRUE(control->font().bold());
+    EXPECT_EQ(control->font().family(), QStringLiteral("MS Sans Serif"));
+    const QPalette::ColorRole role =
+        qobject_cast<QLineEdit *>(control) ? QPalette::Text : QPalette::ButtonText;
+    EXPECT_EQ(control->palette().color(role), row.captionColor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlTable, ::testing::ValuesIn(kLayout),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Form1Layout, TabOrderRunsAlongTheTableAndWraps)
+{
+    QWidget *at = Form1->Edit1;
+    for (const ControlLayout &row : kLayout) {
+        EXPECT_EQ(at->objectName(), QString::fromLatin1(row.name));
+        do
+            at = at->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus) || at->window() != Form1 ||
+               at == Form1->MainMenu1);
+    }
+    EXPECT_EQ(at, Form1->Edit1);
+    EXPECT_EQ(Form1->Image1->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Form1Layout, WindowSettings)
+{
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Брусвена"));
+    EXPECT_EQ(Form1->pos(), QPoint(273, 202));
+    EXPECT_EQ(Form1->Client()->size(), QSize(652, 240));
+    EXPECT_EQ(Form1->Client()->y(), Form1->MainMenu1->height());
+    EXPECT_FALSE(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(Form1->minimumSize(), QSize(0, 0));
+    EXPECT_FALSE(Form1->windowIcon().isNull());
+    EXPECT_EQ(Form1->Image1->geometry(), QRect(0, -32, 673, 401));
+    EXPECT_EQ(Form1->Image1->Picture().size(), QSize(665, 443));
+    EXPECT_EQ(Form1->Edit1->maxLength(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Form1->Edit1->palette().color(QPalette::Base), Colors::clSkyBlue);
+    for (int k = 1; k <= 33; ++k) {
+        EXPECT_FALSE(Key(k)->isDefault());
+        EXPECT_FALSE(Key(k)->autoDefault());
+    }
+}
+
+TEST(Form1Layout, MenuCaptionsWithoutShortcutsOrSeparators)
+{
+    const std::pair<const char *, QString> items[] = {
+        {"N1", "Файл"},       {"N2", "закрыть"},  {"N3", "Правка"},     {"N4", "Копировать"},
+        {"N5", "Вставить"},   {"N6", "Помощь"},   {"N7", "Справка"},    {"N8", "О программе"}};
+    for (const auto &[name, caption] : items) {
+        auto *action = Form1->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->text(), caption);
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    }
+    for (QMenu *menu : Form1->MainMenu1->findChildren<QMenu *>())
+        for (QAction *action : menu->actions())
+            EXPECT_FALSE(action->isSeparator());
+    EXPECT_EQ(Form1->MainMenu1->actions().size(), 3);
+}
+
+TEST_F(Form1Test, ResizingMovesNoControlAndUncoversTheWindowColour)
+{
+    const QSize designed = Form1->size();
+    Form1->resize(designed + QSize(200, 200));
+    QTRY_COMPARE(Form1->Client()->size(), QSize(852, 440));
+    EXPECT_EQ(Key(1)->geometry(), QRect(136, 184, 41, 41));
+    const QImage shown = Form1->Client()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(700, 100)), Colors::clCaptionText());
+    EXPECT_EQ(QColor(shown.pixel(100, 400)), Colors::clCaptionText());
+    Form1->resize(designed);
+    QTRY_COMPARE(Form1->Client()->size(), QSize(652, 240));
+}
+
+TEST_F(Form1Test, TabAndShiftTabWrapAndSelectTheWholeEntry)
+{
+    Form1->Edit1->setText(QStringLiteral("123"));
+    Key(24)->setFocus(Qt::OtherFocusReason); // last in tab order
+    KeyAsUser(Form1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
+    EXPECT_EQ(Form1->Edit1->selectedText(), QStringLiteral("123"));
+    KeyAsUser(Form1, Qt::Key_4);
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("4")) << "a typed digit replaces the selection";
+    KeyAsUser(Form1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Key(24));
+}
+
+TEST_F(Form1Test, ArrowKeysMoveTheFocusAlongTheTabOrder)
+{
+    Key(1)->setFocus(Qt::OtherFocusReason);
+    KeyAsUser(Form1, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), Key(2));
+    KeyAsUser(Form1, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), Key(3));
+    KeyAsUser(Form1, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), Key(2));
+    KeyAsUser(Form1, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), Key(1));
+    Form1->Edit1->setText(QStringLiteral("99"));
+    KeyAsUser(Form1, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
+    EXPECT_EQ(Form1->Edit1->selectedText(), QStringLiteral("99"));
+    KeyAsUser(Form1, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1) << "in the entry field arrows move the caret";
+}
+
+TEST_F(Form1Test, SpaceAndEnterPressTheFocusedKeyOnly)
+{
+    Key(7)->setFocus(Qt::OtherFocusReason);
+    KeyAsUser(Form1, Qt::Key_Space);
+    KeyAsUser(Form1, Qt::Key_Return);
+    KeyAsUser(Form1, Qt::Key_Enter);
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("777"));
+    Form1->Edit1->setFocus(Qt::OtherFocusReason);
+    KeyAsUser(Form1, Qt::Key_Return);
+    KeyAsUser(Form1, Qt::Key_Escape);
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("777"));
+    EXPECT_EQ(Registers.Operation, 0);
+}
+
+TEST_F(Form1Test, DoubleClickCountsAsTwoPresses)
+{
+    DoubleClickAsUser(Key(7));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("77"));
+}
+
+TEST_F(Form1Test, AClickFocusesTheKeyAndTypingNoLongerReachesTheEntry)
+{
+    ClickAsUser(Key(5));
+    EXPECT_EQ(QApplication::focusWidget(), Key(5));
+    KeyAsUser(Form1, Qt::Key_9);
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("5"));
+}
+
+TEST_F(Form1Test, MouseClickIntoTheEntrySelectsNothing)
+{
+    Form1->Edit1->setText(QStringLiteral("123"));
+    Key(1)->setFocus(Qt::OtherFocusReason);
+    ClickAsUser(Form1->Edit1);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
+    EXPECT_FALSE(Form1->Edit1->hasSelectedText());
+}
+
+TEST_F(Form1Test, DigitKeyAppendsAtTheEndWhateverTheCaretOrSelection)
+{
+    Form1->Edit1->setText(QStringLiteral("123"));
+    Form1->Edit1->setSelection(0, 2);
+    ClickAsUser(Key(4));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("1234"));
+}
+
+TEST_F(Form1Test, SelectionIsHiddenWithoutTheFocus)
+{
+    const QPalette palette = Form1->Edit1->palette();
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
+              palette.color(QPalette::Inactive, QPalette::Base));
+}
+
+TEST_F(Form1Test, CopyPutsOnlyTheSelectionOnTheClipboard)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    Form1->Edit1->setText(QStringLiteral("12345"));
+    Form1->Edit1->setCursorPosition(2);
+    Form1->N4.Action()->trigger();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before")) << "nothing selected: nothing copied";
+    Form1->Edit1->setSelection(1, 3);
+    Form1->N4.Action()->trigger();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("234"));
+}
+
+TEST_F(Form1Test, PasteInsertsAtTheCaretInPlaceOfTheSelection)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->setText(QStringLiteral("XY"));
+    Form1->Edit1->setText(QStringLiteral("ab"));
+    Form1->Edit1->setCursorPosition(1);
+    Form1->N5.Action()->trigger();
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("aXYb"));
+    Form1->Edit1->setSelection(0, 2);
+    Form1->N5.Action()->trigger();
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("XYYb"));
+    clipboard->clear();
+    Form1->N5.Action()->trigger();
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("XYYb"));
+}
+
+TEST_F(Form1Test, PastedTextThatIsNoNumberFaultsAtEqualsAndTheNextKeyWorks)
+{
+    QApplication::clipboard()->setText(QStringLiteral("12abc"));
+    Form1->N5.Action()->trigger();
+    ClickAsUser(Key(19));
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("'12abc' is not a valid floating point value."));
+    EXPECT_EQ(QApplication::focusWidget(), Key(19));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("12abc"));
+    ClickAsUser(Key(22));
+    ClickAsUser(Key(3));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("3"));
+}
+
+TEST_F(Form1Test, ArithmeticFaultIsReportedAndLeavesTheEntry)
+{
+    for (int k : {5, 21, 10, 19}) // 5 / 0 =
+        ClickAsUser(Key(k));
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Floating point division by zero."));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("0"));
+}
+
+struct GlyphKey
+{
+    const char *name;
+    int key;
+    QRgb ground;
+    QSize size;
+};
+
+void PrintTo(const GlyphKey &row, std::ostream *out) { *out << row.name; }
+
+class GlyphKeys : public ::testing::TestWithParam<GlyphKey>
+{};
+
+// Drawn centred, the ground painted as the face: no red and no white ground shows.
+TEST_P(GlyphKeys, ShowTheSignOnTheFaceWithoutItsGround)
+{
+    const GlyphKey &row = GetParam();
+    TBitBtn *key = Key(row.key);
+    ASSERT_EQ(key->Glyph().size(), row.size);
+    const QImage shown = key->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int left = (key->width() - row.size.width() + 1) / 2;
+    const int top = (key->height() - row.size.height() + 1) / 2;
+    int sign = 0, face = 0;
+    for (int y = top; y < top + row.size.height(); ++y)
+        for (int x = left; x < left + row.size.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y) | 0xFF000000u;
+            ASSERT_NE(pixel, row.ground | 0xFF000000u) << "ground shows at " << x << "," << y;
+            sign += pixel == qRgb(4, 4, 4);
+            face += QColor(pixel) == Colors::clBtnFace();
+        }
+    EXPECT_GT(sign, 20);
+    EXPECT_GT(face, sign);
+    // Every pixel of the sign stands where centring puts it.
+    const QImage &glyph = key->Glyph();
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if (qAlpha(glyph.pixel(x, y)) == 255) {
+                ASSERT_EQ(shown.pixel(left + x, top + y) | 0xFF000000u, qRgb(4, 4, 4))
+                    << x << "," << y;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, GlyphKeys,
+    ::testing::Values(GlyphKey{"SquareRoot", 26, qRgb(255, 0, 0), {24, 27}},
+                      GlyphKey{"Reciprocal", 23, qRgb(255, 255, 255), {22, 24}},
+                      GlyphKey{"Power", 24, qRgb(255, 255, 255), {36, 29}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form1Test, SettingsChangeRereadsTheSeparator)
+{
+    const std::string saved = DecimalSeparator;
+    DecimalSeparator = std::string("?");
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    EXPECT_EQ(DecimalSeparator, ",");
+    DecimalSeparator = saved;
+}
+
+} // namespace
