@@ -230,13 +230,13 @@ TEST_F(Form1Test, ResizingMovesNoControlAndUncoversTheWindowColour)
 {
     const QSize designed = Form1->size();
     Form1->resize(designed + QSize(200, 200));
-    QTRY_COMPARE(Form1->Client()->size(), QSize(852, 440));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->Client()->size() == QSize(852, 440); }));
     EXPECT_EQ(Key(1)->geometry(), QRect(136, 184, 41, 41));
     const QImage shown = Form1->Client()->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(700, 100)), Colors::clCaptionText());
     EXPECT_EQ(QColor(shown.pixel(100, 400)), Colors::clCaptionText());
     Form1->resize(designed);
-    QTRY_COMPARE(Form1->Client()->size(), QSize(652, 240));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->Client()->size() == QSize(652, 240); }));
 }
 
 TEST_F(Form1Test, TabAndShiftTabWrapAndSelectTheWholeEntry)
