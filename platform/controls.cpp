@@ -43,6 +43,18 @@ void TEdit::focusInEvent(QFocusEvent *event)
     shownOnce_ = true;
 }
 
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    // Qt drops the selection when the menu bar takes the keyboard focus (Alt); the menu's
+    // Copy must still find it, as it does when the menu is opened by the mouse.
+    if (event->reason() == Qt::MenuBarFocusReason) {
+        QFocusEvent kept(QEvent::FocusOut, Qt::PopupFocusReason);
+        QLineEdit::focusOutEvent(&kept);
+        return;
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
 TBitBtn::TBitBtn(QWidget *parent)
     : QPushButton(parent)
 {

@@ -308,7 +308,7 @@ TEST(Form, FrameFlags)
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    UseOffscreenPlatformByDefault();
+    PrepareTestEnvironment();
     TApplication application(argc, argv);
     Application->CreateForm(MainWindow);
     Application->CreateForm(Dialog);

@@ -31,8 +31,10 @@ public:
     static void WhenModal(std::function<void()> action);
 };
 
-// Sets the offscreen platform unless the environment names another.
-void UseOffscreenPlatformByDefault();
+// The environment of a GUI test, unless the caller's names other values: Qt's offscreen
+// platform, the Russian locale (the window texts and "," as the separator) and a private
+// runtime folder.
+void PrepareTestEnvironment();
 
 #include <ostream>
 

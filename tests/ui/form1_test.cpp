@@ -336,6 +336,15 @@ TEST_F(Form1Test, CopyPutsOnlyTheSelectionOnTheClipboard)
     EXPECT_EQ(clipboard->text(), QStringLiteral("234"));
 }
 
+TEST_F(Form1Test, SelectionSurvivesTheMenuBarTakingTheKeyboard)
+{
+    Form1->Edit1->setText(QStringLiteral("12345"));
+    Form1->Edit1->setSelection(1, 3);
+    Form1->MainMenu1->setFocus(Qt::MenuBarFocusReason); // what Alt does
+    Form1->N4.Action()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("234"));
+}
+
 TEST_F(Form1Test, PasteInsertsAtTheCaretInPlaceOfTheSelection)
 {
     QClipboard *clipboard = QApplication::clipboard();

@@ -104,6 +104,6 @@ INSTANTIATE_TEST_SUITE_P(Endings, Lifecycle,
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    UseOffscreenPlatformByDefault();
+    PrepareTestEnvironment();
     return RUN_ALL_TESTS();
 }

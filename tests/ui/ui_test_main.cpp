@@ -14,7 +14,7 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    UseOffscreenPlatformByDefault();
+    PrepareTestEnvironment();
     SetFloatingPointSettings();
     ReadDecimalSeparator();
     TApplication application(argc, argv);

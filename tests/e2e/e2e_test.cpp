@@ -1,0 +1,159 @@
+// The real program, started as a user starts it on an X display (Xvfb in the tests), driven
+// by the mouse and keyboard through XTest.
+#include "x11_session.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+const std::string kMainTitle = "Брусвена";
+
+std::string ProgramPath()
+{
+    const char *path = std::getenv("BRUSVENA_BINARY");
+    return path != nullptr ? path : "brusvena";
+}
+
+QString ScreenshotPath(const char *name)
+{
+    const char *folder = std::getenv("BRUSVENA_SCREENSHOTS");
+    const QString dir = QString::fromLocal8Bit(folder != nullptr ? folder : "screenshots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + QLatin1String(name);
+}
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Connected()) << "no X display: run under xvfb-run"; }
+
+    // Client coordinates of the main window to the screen: the client area lies below the
+    // menu bar, and is 240 pixels high.
+    QPoint MainClient(XWindow window, int left, int top)
+    {
+        const QRect area = x.Geometry(window);
+        return QPoint(area.x() + left, area.y() + area.height() - 240 + top);
+    }
+    void ClickMain(XWindow window, int left, int top)
+    {
+        const QPoint at = MainClient(window, left, top);
+        x.Click(at.x(), at.y());
+    }
+    // Opens the n-th menu of the bar by the keyboard and runs its item-th command.
+    void MenuCommand(int menu, int item)
+    {
+        x.Tap("Alt_L");
+        for (int i = 0; i < menu; ++i)
+            x.Tap("Right");
+        x.Tap("Down");
+        for (int i = 0; i < item; ++i)
+            x.Tap("Down");
+        x.Tap("Return");
+    }
+
+    X11Session x;
+};
+
+TEST_F(EndToEnd, CloseRequestOfTheWindowSystemEndsWithExitCodeZero)
+{
+    Program program(ProgramPath());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(EndToEnd, SessionEndSignalsEndWithExitCodeZero)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        Program program(ProgramPath());
+        ASSERT_TRUE(x.WaitForWindow(kMainTitle).has_value());
+        kill(program.Pid(), signal);
+        EXPECT_EQ(program.WaitForExit(), 0) << "signal " << signal;
+    }
+}
+
+TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails)
+{
+    Program program(ProgramPath(), false);
+    const auto code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 2);
+    EXPECT_NE(program.StandardError().find("could not start"), std::string::npos)
+        << program.StandardError();
+}
+
+TEST_F(EndToEnd, KeysComputeAndTheMenusCopyReadsTheEntryBack)
+{
+    Program program(ProgramPath());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value());
+    x.Settle(300);
+    const QRect area = x.Geometry(*window);
+    EXPECT_EQ(area.topLeft(), QPoint(273, 202));
+    EXPECT_EQ(area.width(), 652);
+
+    ClickMain(*window, 156, 108); // 7
+    ClickMain(*window, 348, 204); // +
+    ClickMain(*window, 204, 156); // 5
+    ClickMain(*window, 444, 180); // =
+    ClickMain(*window, 300, 54);  // into the entry field
+    x.Tap("a", true);             // select the whole entry
+    MenuCommand(1, 0);            // Правка / Копировать
+    EXPECT_EQ(x.Clipboard(), "12");
+
+    ClickMain(*window, 100, 156); // the power key takes 12 as the base
+    ClickMain(*window, 204, 204); // 2
+    ClickMain(*window, 444, 180); // =
+    ClickMain(*window, 300, 54);
+    x.Tap("a", true);
+    MenuCommand(1, 0);
+    EXPECT_EQ(x.Clipboard(), "144");
+
+    EXPECT_TRUE(x.Screenshot(*window).save(ScreenshotPath("main.png")));
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(EndToEnd, HelpAndAboutOpenFromTheMenuAndCloseWithTheirButtons)
+{
+    Program program(ProgramPath());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value());
+    x.Settle(300);
+
+    struct Info
+    {
+        int item;
+        std::string title;
+        QPoint closeButton; // client coordinates of its centre
+        const char *screenshot;
+    };
+    for (const Info &info : {Info{0, "Справка", {300, 244}, "help.png"},
+                             Info{1, "О программе", {264, 372}, "about.png"}}) {
+        MenuCommand(2, info.item);
+        const auto shown = x.WaitForWindow(info.title, 5000);
+        ASSERT_TRUE(shown.has_value()) << info.title;
+        x.Settle(300);
+        EXPECT_TRUE(x.Screenshot(*shown).save(ScreenshotPath(info.screenshot)));
+        const QRect area = x.Geometry(*shown);
+        x.Click(area.x() + info.closeButton.x(), area.y() + info.closeButton.y());
+        x.Settle(300);
+        EXPECT_FALSE(x.WindowExists(info.title)) << info.title << " still shown";
+    }
+    // The main window takes input again.
+    ClickMain(*window, 156, 108);
+    ClickMain(*window, 300, 54);
+    x.Tap("a", true);
+    MenuCommand(1, 0);
+    EXPECT_EQ(x.Clipboard(), "7");
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "x11_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <sys/wait.h>
+
+namespace {
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string TitleOf(Display *display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<char *>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+std::optional<Window> Find(Display *display, Window parent, const std::string &title)
+{
+    Window root = 0, parentOut = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (TitleOf(display, children[i]) == title &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+        else
+            found = Find(display, children[i], title);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+X11Session::X11Session() { display_ = XOpenDisplay(nullptr); }
+
+X11Session::~X11Session()
+{
+    if (display_ != nullptr)
+        XCloseDisplay(display_);
+}
+
+std::optional<XWindow> X11Session::WaitForWindow(const std::string &title, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (auto window = Find(display_, DefaultRootWindow(display_), title))
+            return *window;
+        Sleep(50);
+    }
+    return std::nullopt;
+}
+
+bool X11Session::WindowExists(const std::string &title)
+{
+    return Find(display_, DefaultRootWindow(display_), title).has_value();
+}
+
+QRect X11Session::Geometry(XWindow window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+void X11Session::Click(int x, int y)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    Sleep(60);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    Settle();
+}
+
+void X11Session::Tap(const char *keyName, bool control)
+{
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keyName));
+    const KeyCode controlCode = XKeysymToKeycode(display_, XK_Control_L);
+    if (control)
+        XTestFakeKeyEvent(display_, controlCode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(display_, controlCode, False, CurrentTime);
+    XFlush(display_);
+    Settle();
+}
+
+void X11Session::CloseRequest(XWindow window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+std::string X11Session::Clipboard()
+{
+    const Window requestor = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1,
+                                                 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display_, "BRUSVENA_E2E", False);
+    XConvertSelection(display_, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(display_);
+    std::string text;
+    for (int waited = 0; waited < 3000; waited += 20) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &event)) {
+            if (event.xselection.property != None) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char *data = nullptr;
+                XGetWindowProperty(display_, requestor, property, 0, 65536, True, AnyPropertyType,
+                                   &type, &format, &items, &after, &data);
+                if (data != nullptr) {
+                    text.assign(reinterpret_cast<char *>(data), items);
+                    XFree(data);
+                }
+            }
+            break;
+        }
+        Sleep(20);
+    }
+    XDestroyWindow(display_, requestor);
+    return text;
+}
+
+QImage X11Session::Screenshot(XWindow window)
+{
+    const QRect area = Geometry(window);
+    XImage *image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
+                              static_cast<unsigned>(area.width()),
+                              static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    QImage out(area.width(), area.height(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
+    XDestroyImage(image);
+    return out;
+}
+
+void X11Session::Settle(int ms)
+{
+    XSync(display_, False);
+    Sleep(ms);
+}
+
+Program::Program(const std::string &path, bool withDisplay)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        if (!withDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        }
+        execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    errorPipe_ = pipeEnds[0];
+    fcntl(errorPipe_, F_SETFL, O_NONBLOCK);
+}
+
+Program::~Program()
+{
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (errorPipe_ >= 0)
+        close(errorPipe_);
+}
+
+std::optional<int> Program::WaitForExit(int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended_ = true;
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status);
+            return 128 + WTERMSIG(status);
+        }
+        Sleep(20);
+    }
+    return std::nullopt;
+}
+
+std::string Program::StandardError() const
+{
+    char buffer[4096];
+    ssize_t got = 0;
+    while (errorPipe_ >= 0 && (got = read(errorPipe_, buffer, sizeof buffer)) > 0)
+        error_.append(buffer, static_cast<std::size_t>(got));
+    return error_;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+typedef struct _XDisplay Display;
+typedef unsigned long XWindow;
+
+// A user at the X display: finds windows by title, clicks and types through XTest, asks for
+// the clipboard and takes screenshots.
+class X11Session
+{
+public:
+    X11Session();
+    ~X11Session();
+    bool Connected() const { return display_ != nullptr; }
+
+    // The top-level window with this title, waiting for it to be mapped.
+    std::optional<XWindow> WaitForWindow(const std::string &title, int timeoutMs = 10000);
+    bool WindowExists(const std::string &title);
+    // The window's area in screen coordinates.
+    QRect Geometry(XWindow window);
+
+    void Click(int x, int y);
+    // Taps one key, with Control held when control is set.
+    void Tap(const char *keyName, bool control = false);
+    void CloseRequest(XWindow window);
+    std::string Clipboard();
+    QImage Screenshot(XWindow window);
+    void Settle(int ms = 150);
+
+private:
+    Display *display_ = nullptr;
+};
+
+// The program started as a user starts it, with its exit code when it ends.
+class Program
+{
+public:
+    explicit Program(const std::string &path, bool withDisplay = true);
+    ~Program();
+    pid_t Pid() const { return pid_; }
+    // The exit code, or nothing when it has not ended by the deadline; a killed program
+    // counts as 128 plus the signal.
+    std::optional<int> WaitForExit(int timeoutMs = 10000);
+    std::string StandardError() const;
+
+private:
+    pid_t pid_ = -1;
+    int errorPipe_ = -1;
+    mutable std::string error_;
+    bool ended_ = false;
+};
