@@ -308,6 +308,8 @@ TEST(Form, FrameFlags)
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS(); // listing needs no windows
     PrepareTestEnvironment();
     TApplication application(argc, argv);
     Application->CreateForm(MainWindow);

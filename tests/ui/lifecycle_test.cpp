@@ -65,6 +65,7 @@ TEST_P(Lifecycle, StartsInOrderAndShutsDownLastMadeFirst)
         });
     }
 
+    const QWidget *const edit = Form1->Edit1;
     bool shownAtStart = false;
     QWidget *firstFocus = nullptr;
     QTimer::singleShot(50, [&] {
@@ -89,7 +90,7 @@ TEST_P(Lifecycle, StartsInOrderAndShutsDownLastMadeFirst)
     RunAndShutDown();
 
     EXPECT_TRUE(shownAtStart);
-    EXPECT_EQ(firstFocus, Form1->Edit1);
+    EXPECT_EQ(firstFocus, edit);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(destroyed, (std::vector<std::string>{"Form3", "Form2", "Form1"}));
 }
