@@ -12,10 +12,26 @@ namespace {
 
 const std::vector<std::string> &Texts()
 {
-    static const std::vector<std::string> texts = {
-        "7",     "75",  "12.5",  "0.333333333333333", "1.23456789012346E15", "-4", "1024",
-        "3.14159265358979", "100000000000000", "1E-5", "0.1", "2.5", "999999999999999",
-        "27000", "0.0015", "1.4142135623731", "-0.984807753012208", "42", "1E308", "0.5"};
+    static const std::vector<std::string> texts = {"7",
+                                                   "75",
+                                                   "12.5",
+                                                   "0.333333333333333",
+                                                   "1.23456789012346E15",
+                                                   "-4",
+                                                   "1024",
+                                                   "3.14159265358979",
+                                                   "100000000000000",
+                                                   "1E-5",
+                                                   "0.1",
+                                                   "2.5",
+                                                   "999999999999999",
+                                                   "27000",
+                                                   "0.0015",
+                                                   "1.4142135623731",
+                                                   "-0.984807753012208",
+                                                   "42",
+                                                   "1E308",
+                                                   "0.5"};
     return texts;
 }
 
@@ -65,9 +81,9 @@ void BM_to_chars(benchmark::State &state)
     char buffer[48];
     for (auto _ : state)
         for (double v : values) {
-            const auto r = std::to_chars(buffer, buffer + sizeof buffer,
-                                         static_cast<long double>(v),
-                                         std::chars_format::scientific, 17);
+            const auto r =
+                std::to_chars(buffer, buffer + sizeof buffer, static_cast<long double>(v),
+                              std::chars_format::scientific, 17);
             benchmark::DoNotOptimize(r.ptr);
             benchmark::DoNotOptimize(buffer);
         }

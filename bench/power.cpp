@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int64_t kSteps = 20000000;
 
-void EvaluatePower(benchmark::State &state, bool fused)
+void EvaluatePower(benchmark::State &state, bool fused, std::int64_t steps = kSteps)
 {
     SetFloatingPointSettings();
     SetFastPowerPathEnabled(fused);
@@ -20,14 +20,20 @@ void EvaluatePower(benchmark::State &state, bool fused)
     regs.FirstOperand = 1.0000001;
     regs.Operation = '^';
     PlainEntryField entry;
-    const std::string exponent = std::to_string(kSteps);
+    const std::string exponent = std::to_string(steps);
     for (auto _ : state) {
         entry.ReplaceText(exponent);
         Evaluate(regs, entry);
         benchmark::DoNotOptimize(regs.Result);
     }
-    state.counters["items"] = static_cast<double>(state.iterations() * kSteps);
+    state.counters["items"] = static_cast<double>(state.iterations() * steps);
     SetFastPowerPathEnabled(true);
+}
+
+// The largest exponent the key takes, once: the seconds a user waits.
+void BM_EvaluatePowerLargestExponent(benchmark::State &state)
+{
+    EvaluatePower(state, true, 2147483647);
 }
 
 void BM_EvaluatePower(benchmark::State &state) { EvaluatePower(state, true); }
@@ -49,6 +55,7 @@ void BM_PlainDoubleChain(benchmark::State &state)
 BENCHMARK(BM_EvaluatePower)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluatePowerExtendedLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDoubleChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluatePowerLargestExponent)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -12,8 +12,8 @@ public:
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
-            double perItem = run.GetAdjustedRealTime() * 1e9 /
-                             benchmark::GetTimeUnitMultiplier(run.time_unit);
+            double perItem =
+                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto items = run.counters.find("items");
             if (items != run.counters.end() && items->second.value > 0)
                 perItem /= items->second.value / static_cast<double>(run.iterations);

@@ -14,7 +14,10 @@ namespace {
 // pi rounded to the nearest extended value.
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-double &Cell(CalculatorRegisters &regs, int cell) { return cell == 2 ? regs.Memory2 : regs.Memory1; }
+double &Cell(CalculatorRegisters &regs, int cell)
+{
+    return cell == 2 ? regs.Memory2 : regs.Memory1;
+}
 
 void Show(EntryField &entry, double value) { entry.ReplaceText(FloatToStr(value)); }
 

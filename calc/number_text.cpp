@@ -2,8 +2,8 @@
 
 #include "faults.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -179,8 +179,8 @@ long double StrToFloat(const std::string &text)
 
     long double magnitude = 0.0L;
     if (anyDigit) {
-        magnitude = ReadMagnitude(text.c_str() + numberStart, numberEnd - numberStart,
-                                  separatorAt, separator);
+        magnitude = ReadMagnitude(text.c_str() + numberStart, numberEnd - numberStart, separatorAt,
+                                  separator);
         if (std::isinf(magnitude))
             RefuseFloat(text);
     }

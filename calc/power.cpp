@@ -9,7 +9,10 @@
 
 namespace {
 
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 // Once a partial result equals the one two steps back, the sequence repeats with period two
 // (or one): the steps left only decide which of the last two values is final.
@@ -62,7 +65,7 @@ __attribute__((target("fma"))) inline bool NeedsExtendedStep(__m128d hi, __m128d
 {
     const __m128d exponentMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FF0000000000000ll));
     const __m128d absoluteMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    const __m128d binade = _mm_and_pd(hi, exponentMask);         // 2^e for normal hi
+    const __m128d binade = _mm_and_pd(hi, exponentMask); // 2^e for normal hi
     const __m128d near = _mm_mul_sd(binade, _mm_set_sd(0x1p-53 * (1.0 - 0x1p-11)));
     const __m128d distance = _mm_and_pd(lo, absoluteMask);
     if (_mm_comige_sd(distance, near)) [[unlikely]]
@@ -77,7 +80,7 @@ __attribute__((target("fma"))) inline bool NeedsExtendedStep(__m128d hi, __m128d
 // One step with every test. Returns true when the partial results have started to repeat;
 // result is then final.
 __attribute__((target("fma"))) inline bool CarefulStep(double &r, double &before, double base,
-                                                        double &result, std::uint64_t stepsLeft)
+                                                       double &result, std::uint64_t stepsLeft)
 {
     const __m128d x = _mm_set_sd(r);
     const __m128d b = _mm_set_sd(base);
@@ -97,8 +100,7 @@ __attribute__((target("fma"))) inline bool CarefulStep(double &r, double &before
 
 // Whether any of two steps needs a careful look: a product near a midpoint, a power of two,
 // zero, subnormal or infinite, or one equal to the partial result two steps back.
-__attribute__((target("fma"))) inline bool PairNeedsCare(__m128d his, __m128d los,
-                                                          __m128d twoBack)
+__attribute__((target("fma"))) inline bool PairNeedsCare(__m128d his, __m128d los, __m128d twoBack)
 {
     const __m128d exponentMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FF0000000000000ll));
     const __m128d absoluteMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
@@ -110,8 +112,7 @@ __attribute__((target("fma"))) inline bool PairNeedsCare(__m128d his, __m128d lo
     return _mm_movemask_pd(_mm_or_pd(_mm_or_pd(nearMidpoint, powerOfTwo), repeats)) != 0;
 }
 
-__attribute__((target("fma"))) void MultiplyFused(double &result, double base,
-                                                   std::uint32_t steps)
+__attribute__((target("fma"))) void MultiplyFused(double &result, double base, std::uint32_t steps)
 {
     // Two steps a round, their tests merged into one branch; partial results stay in vector
     // registers so that only the multiplies form the chain. A round that needs care is

@@ -34,8 +34,7 @@ public:
 
     // Makes one window; reference points at it from the start of its construction, and is
     // reset when the construction fails. The first window made becomes the main window.
-    template<class Form>
-    void CreateForm(Form *&reference)
+    template<class Form> void CreateForm(Form *&reference)
     {
         void *memory = ::operator new(sizeof(Form));
         reference = static_cast<Form *>(memory);

@@ -7,7 +7,8 @@
 class QEventLoop;
 class TMainMenu;
 
-enum class TBorderStyle {
+enum class TBorderStyle
+{
     Sizeable, // resizable, minimise and close buttons, no maximise
     Dialog    // fixed size, the caption alone in the title bar
 };

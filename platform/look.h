@@ -25,7 +25,12 @@ QColor clWindowText();
 QColor clCaptionText();
 } // namespace Colors
 
-enum class FontStyle { Regular, Bold, Italic };
+enum class FontStyle
+{
+    Regular,
+    Bold,
+    Italic
+};
 
 // "MS Sans Serif" at a character height in pixels.
 QFont SansSerifFont(int pixelHeight, FontStyle style);

@@ -12,13 +12,14 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-enum class KeyFont {
-    Key,      // the key font: 16 pixels, bold, black
-    Key19,    // the key font at 19 pixels
-    Key24,    // the key font at 24 pixels
-    KeyRed,   // the key font in red
-    Window,   // the window font: 16 pixels, bold, navy
-    None      // picture keys
+enum class KeyFont
+{
+    Key,    // the key font: 16 pixels, bold, black
+    Key19,  // the key font at 19 pixels
+    Key24,  // the key font at 24 pixels
+    KeyRed, // the key font in red
+    Window, // the window font: 16 pixels, bold, navy
+    None    // picture keys
 };
 
 struct KeyRow
@@ -63,39 +64,33 @@ const KeyRow kKeys[] = {
     {32, 544, 160, 65, 25, QStringLiteral("MP2"), KeyFont::Key, nullptr, &TForm1::BitBtn32Click},
     {33, 544, 120, 65, 25, QStringLiteral("M2-"), KeyFont::Key, nullptr, &TForm1::BitBtn33Click},
     {31, 544, 200, 65, 25, QStringLiteral("MC2"), KeyFont::Key, nullptr, &TForm1::BitBtn31Click},
-    {26, 80, 88, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/square_root.bmp", &TForm1::BitBtn26Click},
-    {23, 80, 184, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/reciprocal.bmp", &TForm1::BitBtn23Click},
-    {24, 80, 136, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/power.bmp", &TForm1::BitBtn24Click},
+    {26, 80, 88, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/square_root.bmp",
+     &TForm1::BitBtn26Click},
+    {23, 80, 184, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/reciprocal.bmp",
+     &TForm1::BitBtn23Click},
+    {24, 80, 136, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/power.bmp",
+     &TForm1::BitBtn24Click},
 };
 
 QFont WindowFont() { return SansSerifFont(16, FontStyle::Bold); }
 
 void ApplyKeyFont(TBitBtn *key, KeyFont font)
 {
-    switch (font) {
-    case KeyFont::Key:
-        key->setFont(SansSerifFont(16, FontStyle::Bold));
-        key->SetFontColor(Colors::clBlack);
-        break;
-    case KeyFont::Key19:
-        key->setFont(SansSerifFont(19, FontStyle::Bold));
-        key->SetFontColor(Colors::clBlack);
-        break;
-    case KeyFont::Key24:
-        key->setFont(SansSerifFont(24, FontStyle::Bold));
-        key->SetFontColor(Colors::clBlack);
-        break;
-    case KeyFont::KeyRed:
-        key->setFont(SansSerifFont(16, FontStyle::Bold));
-        key->SetFontColor(Colors::clRed);
-        break;
-    case KeyFont::Window:
-        key->setFont(WindowFont());
-        key->SetFontColor(Colors::clNavy);
-        break;
-    case KeyFont::None:
-        break;
-    }
+    struct Look
+    {
+        int pixels;
+        QColor color;
+    };
+    const Look looks[] = {{16, Colors::clBlack},
+                          {19, Colors::clBlack},
+                          {24, Colors::clBlack},
+                          {16, Colors::clRed},
+                          {16, Colors::clNavy}};
+    if (font == KeyFont::None)
+        return;
+    const Look &look = looks[static_cast<int>(font)];
+    key->setFont(SansSerifFont(look.pixels, FontStyle::Bold));
+    key->SetFontColor(look.color);
 }
 
 } // namespace
@@ -134,13 +129,16 @@ void TForm1::CreateMenu()
 {
     MainMenu1 = new TMainMenu();
     N1 = MainMenu1->AddMenu(QStringLiteral("N1"), Captions::FileMenu);
-    N2 = MainMenu1->AddItem(N1, QStringLiteral("N2"), Captions::CloseCommand, [this] { N2Click(); });
+    N2 =
+        MainMenu1->AddItem(N1, QStringLiteral("N2"), Captions::CloseCommand, [this] { N2Click(); });
     N3 = MainMenu1->AddMenu(QStringLiteral("N3"), Captions::EditMenu);
     N4 = MainMenu1->AddItem(N3, QStringLiteral("N4"), Captions::CopyCommand, [this] { N4Click(); });
-    N5 = MainMenu1->AddItem(N3, QStringLiteral("N5"), Captions::PasteCommand, [this] { N5Click(); });
+    N5 =
+        MainMenu1->AddItem(N3, QStringLiteral("N5"), Captions::PasteCommand, [this] { N5Click(); });
     N6 = MainMenu1->AddMenu(QStringLiteral("N6"), Captions::HelpMenu);
     N7 = MainMenu1->AddItem(N6, QStringLiteral("N7"), Captions::HelpCommand, [this] { N7Click(); });
-    N8 = MainMenu1->AddItem(N6, QStringLiteral("N8"), Captions::AboutCommand, [this] { N8Click(); });
+    N8 =
+        MainMenu1->AddItem(N6, QStringLiteral("N8"), Captions::AboutCommand, [this] { N8Click(); });
     SetMenu(MainMenu1);
 }
 

@@ -61,8 +61,8 @@ public:
         for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
             std::uint64_t carry = 0;
             for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
-                const std::uint64_t t = std::uint64_t(a.limbs_[i]) * b.limbs_[j] +
-                                        out.limbs_[i + j] + carry;
+                const std::uint64_t t =
+                    std::uint64_t(a.limbs_[i]) * b.limbs_[j] + out.limbs_[i + j] + carry;
                 out.limbs_[i + j] = static_cast<std::uint32_t>(t);
                 carry = t >> 32;
             }
@@ -96,7 +96,10 @@ public:
         return std::lexicographical_compare(a.limbs_.rbegin(), a.limbs_.rend(), b.limbs_.rbegin(),
                                             b.limbs_.rend());
     }
-    friend bool operator==(const BigInteger &a, const BigInteger &b) { return a.limbs_ == b.limbs_; }
+    friend bool operator==(const BigInteger &a, const BigInteger &b)
+    {
+        return a.limbs_ == b.limbs_;
+    }
 
 private:
     void MultiplySmall(std::uint32_t factor)

@@ -33,11 +33,15 @@ const std::map<std::string, Key> &Keys()
         k["x^y"] = ChoosePower;
         for (int cell : {1, 2}) {
             const std::string n = std::to_string(cell);
-            k["M" + n + "+"] = [cell](CalculatorRegisters &r, EntryField &e) { MemoryAdd(r, e, cell); };
+            k["M" + n + "+"] = [cell](CalculatorRegisters &r, EntryField &e) {
+                MemoryAdd(r, e, cell);
+            };
             k["M" + n + "-"] = [cell](CalculatorRegisters &r, EntryField &e) {
                 MemorySubtract(r, e, cell);
             };
-            k["MP" + n] = [cell](CalculatorRegisters &r, EntryField &e) { MemoryRecall(r, e, cell); };
+            k["MP" + n] = [cell](CalculatorRegisters &r, EntryField &e) {
+                MemoryRecall(r, e, cell);
+            };
             k["MC" + n] = [cell](CalculatorRegisters &r, EntryField &) { MemoryClear(r, cell); };
         }
         return k;
@@ -102,10 +106,13 @@ KeyOutcome PlayKeys(const std::string &keys, const CalculatorRegisters &start,
 
 long double RegisterValue(const CalculatorRegisters &regs, const std::string &field)
 {
-    const std::map<std::string, long double> values = {
-        {"Operation", regs.Operation},      {"FirstOperand", regs.FirstOperand},
-        {"SecondOperand", regs.SecondOperand}, {"Result", regs.Result},
-        {"AngleRadians", regs.AngleRadians}, {"Exponent", regs.Exponent},
-        {"Memory1", regs.Memory1},          {"Memory2", regs.Memory2}};
+    const std::map<std::string, long double> values = {{"Operation", regs.Operation},
+                                                       {"FirstOperand", regs.FirstOperand},
+                                                       {"SecondOperand", regs.SecondOperand},
+                                                       {"Result", regs.Result},
+                                                       {"AngleRadians", regs.AngleRadians},
+                                                       {"Exponent", regs.Exponent},
+                                                       {"Memory1", regs.Memory1},
+                                                       {"Memory2", regs.Memory2}};
     return values.at(field);
 }

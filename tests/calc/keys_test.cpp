@@ -18,10 +18,10 @@ struct KeyCase
 {
     const char *name;
     std::string keys;
-    std::string entry;                // the entry text afterwards
-    std::string fault;                // class of the fault, "" for none
-    std::string registers = {};       // "Field=value ..." that must hold afterwards
-    std::string message = {};         // the fault's message, where it matters
+    std::string entry;          // the entry text afterwards
+    std::string fault;          // class of the fault, "" for none
+    std::string registers = {}; // "Field=value ..." that must hold afterwards
+    std::string message = {};   // the fault's message, where it matters
     CalculatorRegisters start = {};
 };
 
@@ -146,8 +146,7 @@ const KeyCase kFaults[] = {
     {"QuotientOverflow", "[1E300] / [1E-300] =", "1E-300", "EOverflow"},
     {"PowerExponentWithFraction", "2 x^y 2 , 5 =", "2,5", "EConvertError",
      "SecondOperand=2.5 Exponent=0 Result=0", "'2,5' is not a valid integer value"},
-    {"PowerEmptyExponent", "2 x^y =", "", "EConvertError", "",
-     "'' is not a valid integer value"},
+    {"PowerEmptyExponent", "2 x^y =", "", "EConvertError", "", "'' is not a valid integer value"},
     {"PowerExponentWithLettersFailsAsFloat", "2 x^y [abc] =", "abc", "EConvertError", "",
      "'abc' is not a valid floating point value"},
     {"PowerOverflowEmptiesEntry", "1 0 x^y 4 0 0 =", "", "EOverflow", "Exponent=400"},
@@ -155,8 +154,7 @@ const KeyCase kFaults[] = {
     {"NegativePowerOverflow", "[1E-300] x^y [-2] =", "", "EOverflow", "Exponent=-2"},
     {"NegativePowerUnderflowsQuietly", "[1E300] x^y [-2] =", "0", "", "Result=0"},
     {"PowerKeyFaultKeepsOldCode", "2 + [x] x^y", "x", "EConvertError", "Operation=43"},
-    {"BeyondDoubleFaultsEveryConvertingKey", "[1E400] sin", "1E400", "EOverflow",
-     "FirstOperand=0"},
+    {"BeyondDoubleFaultsEveryConvertingKey", "[1E400] sin", "1E400", "EOverflow", "FirstOperand=0"},
     {"FunctionKeyConversionFault", "[1 000] sqrt", "1 000", "EConvertError", "FirstOperand=0"},
 };
 INSTANTIATE_TEST_SUITE_P(Faults, KeySequence, ::testing::ValuesIn(kFaults),
@@ -174,7 +172,8 @@ const KeyCase kMemory[] = {
     {"SumFormedBeforeRounding", "[2E308] M1+", "", "", "Memory1=1e308", "", WithMemory(-1E308)},
     {"AddOverflowKeepsCellAndEntry", "[1E308] M1+", "1E308", "EOverflow", "Memory1=1e308", "",
      WithMemory(1E308)},
-    {"ClearLeavesCellsAndOperation", "5 M1+ 2 + C", "", "", "Memory1=5 Operation=43 FirstOperand=2"},
+    {"ClearLeavesCellsAndOperation", "5 M1+ 2 + C", "", "",
+     "Memory1=5 Operation=43 FirstOperand=2"},
 };
 INSTANTIATE_TEST_SUITE_P(Memory, KeySequence, ::testing::ValuesIn(kMemory),
                          [](const auto &info) { return std::string(info.param.name); });

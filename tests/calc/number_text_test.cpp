@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <fenv.h>
 #include <cmath>
 #include <cstdlib>
+#include <fenv.h>
 #include <limits>
 #include <optional>
 #include <random>
@@ -53,9 +53,9 @@ struct AcceptedFloat
 };
 void PrintTo(const AcceptedFloat &row, std::ostream *out) { *out << row.name; }
 
-
 class StrToFloatAccepts : public SeparatorTest, public ::testing::WithParamInterface<AcceptedFloat>
-{};
+{
+};
 
 TEST_P(StrToFloatAccepts, ReadsTheValue)
 {
@@ -70,9 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedFloat{"LoneSeparatorIsZero", ",", 0.0L},
         AcceptedFloat{"MinusSeparatorIsNegativeZero", "-,", -0.0L},
         AcceptedFloat{"FractionOnly", ",5", 0.5L}, AcceptedFloat{"TrailingSeparator", "5,", 5.0L},
-        AcceptedFloat{"BlanksAround", "  12,5 ", 12.5L},
-        AcceptedFloat{"PlusSign", "+7", 7.0L}, AcceptedFloat{"MinusSign", "-2,5", -2.5L},
-        AcceptedFloat{"Exponent", "1,5E3", 1500.0L},
+        AcceptedFloat{"BlanksAround", "  12,5 ", 12.5L}, AcceptedFloat{"PlusSign", "+7", 7.0L},
+        AcceptedFloat{"MinusSign", "-2,5", -2.5L}, AcceptedFloat{"Exponent", "1,5E3", 1500.0L},
         AcceptedFloat{"NegativeExponent", "1,5e-3", 0.0015L},
         AcceptedFloat{"ExponentLetterAlone", "1E", 1.0L},
         AcceptedFloat{"ExponentSignAlone", "1E+", 1.0L},
@@ -86,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedFloat{"UnderflowsToZero", "1E-4999", 0.0L},
         AcceptedFloat{"SmallestSubnormalExtended", "3,64519953188247E-4951",
                       std::numeric_limits<long double>::denorm_min()},
-        AcceptedFloat{"LongestFractionRounded", "0,1000000000000000000000000000000000000001",
-                      0.1L},
+        AcceptedFloat{"LongestFractionRounded", "0,1000000000000000000000000000000000000001", 0.1L},
         AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003", 3.0L}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -98,9 +96,9 @@ struct RefusedText
 };
 void PrintTo(const RefusedText &row, std::ostream *out) { *out << row.name; }
 
-
 class StrToFloatRefuses : public SeparatorTest, public ::testing::WithParamInterface<RefusedText>
-{};
+{
+};
 
 TEST_P(StrToFloatRefuses, WithTheTextQuotedWhole)
 {
@@ -110,29 +108,30 @@ TEST_P(StrToFloatRefuses, WithTheTextQuotedWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StrToFloatRefuses,
-    ::testing::Values(RefusedText{"Empty", ""}, RefusedText{"OneBlank", " "},
-                      RefusedText{"LoneMinus", "-"}, RefusedText{"BlankInside", "1 000"},
-                      RefusedText{"BlankAfterSign", "- 5"}, RefusedText{"WrongSeparator", "1.5"},
-                      RefusedText{"SecondSeparator", "1,2,3"}, RefusedText{"SecondSign", "--1"},
-                      RefusedText{"ExponentWithoutMantissa", "E5"},
-                      RefusedText{"FractionInExponent", "1E5,5"},
-                      RefusedText{"Hexadecimal", "0x10"}, RefusedText{"Infinity", "INF"},
-                      RefusedText{"NotANumber", "NAN"}, RefusedText{"TrailingLetter", "12a"},
-                      RefusedText{"Tabulator", "\t1"}, RefusedText{"NoBreakSpace", "1\xC2\xA0"},
-                      RefusedText{"PercentIsNotInterpreted", "%s%d"},
-                      RefusedText{"ExponentRunsOnPast500", "1E5000"},
-                      RefusedText{"NegativeExponentRunsOn", "1E-5000"},
-                      RefusedText{"OverflowsExtended", "1,2E4932"},
-                      RefusedText{"OverflowsByExponent", "1E4999"},
-                      RefusedText{"OverflowsByDigits", std::string(5000, '9')},
-                      RefusedText{"CyrillicLetter", "1\xD0\x95"}),
+    ::testing::Values(
+        RefusedText{"Empty", ""}, RefusedText{"OneBlank", " "}, RefusedText{"LoneMinus", "-"},
+        RefusedText{"BlankInside", "1 000"}, RefusedText{"BlankAfterSign", "- 5"},
+        RefusedText{"WrongSeparator", "1.5"}, RefusedText{"SecondSeparator", "1,2,3"},
+        RefusedText{"SecondSign", "--1"}, RefusedText{"ExponentWithoutMantissa", "E5"},
+        RefusedText{"FractionInExponent", "1E5,5"}, RefusedText{"Hexadecimal", "0x10"},
+        RefusedText{"Infinity", "INF"}, RefusedText{"NotANumber", "NAN"},
+        RefusedText{"TrailingLetter", "12a"}, RefusedText{"Tabulator", "\t1"},
+        RefusedText{"NoBreakSpace", "1\xC2\xA0"}, RefusedText{"PercentIsNotInterpreted", "%s%d"},
+        RefusedText{"ExponentRunsOnPast500", "1E5000"},
+        RefusedText{"NegativeExponentRunsOn", "1E-5000"},
+        RefusedText{"OverflowsExtended", "1,2E4932"}, RefusedText{"OverflowsByExponent", "1E4999"},
+        RefusedText{"OverflowsByDigits", std::string(5000, '9')},
+        RefusedText{"CyrillicLetter", "1\xD0\x95"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SeparatorTest, MultiByteSeparatorMatchesAsOneCharacter)
 {
     DecimalSeparator = "\xD9\xAB"; // U+066B ARABIC DECIMAL SEPARATOR
-    EXPECT_EQ(StrToFloat("2\xD9\xAB" "5"), 2.5L);
-    EXPECT_EQ(FloatToStr(2.5L), "2\xD9\xAB" "5");
+    EXPECT_EQ(StrToFloat("2\xD9\xAB"
+                         "5"),
+              2.5L);
+    EXPECT_EQ(FloatToStr(2.5L), "2\xD9\xAB"
+                                "5");
     EXPECT_EQ(RefusalOf("2\xD9", StrToFloat), "'2\xD9' is not a valid floating point value");
     EXPECT_EQ(RefusalOf("2,5", StrToFloat), "'2,5' is not a valid floating point value");
 }
@@ -157,9 +156,9 @@ struct WrittenValue
 };
 void PrintTo(const WrittenValue &row, std::ostream *out) { *out << row.name; }
 
-
 class FloatToStrWrites : public SeparatorTest, public ::testing::WithParamInterface<WrittenValue>
-{};
+{
+};
 
 TEST_P(FloatToStrWrites, TheText) { EXPECT_EQ(FloatToStr(GetParam().value), GetParam().text); }
 
@@ -183,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"SixteenDigits", 1234567890123456.0, "1,23456789012346E15"},
         WrittenValue{"SixteenthDigitFiveRoundsUp", 1234567890123445.0, "1,23456789012345E15"},
         WrittenValue{"EighteenDigits", 123456789012345678.0, "1,23456789012346E17"},
-        WrittenValue{"TenToTwenty", 1E20, "1E20"},
-        WrittenValue{"OneThousandth", 0.001, "0,001"},
+        WrittenValue{"TenToTwenty", 1E20, "1E20"}, WrittenValue{"OneThousandth", 0.001, "0,001"},
         WrittenValue{"FixedFormLimit", 0.0001, "0,0001"},
         WrittenValue{"FifteenDigitsSmall", 0.000123456789012345, "0,000123456789012345"},
         WrittenValue{"RoundsUpToFixedFormLimit", 9.999999999999999E-5, "0,0001"},
@@ -220,9 +218,9 @@ struct ReadInteger
 };
 void PrintTo(const ReadInteger &row, std::ostream *out) { *out << row.name; }
 
-
 class StrToIntReads : public ::testing::TestWithParam<ReadInteger>
-{};
+{
+};
 
 TEST_P(StrToIntReads, ValueOrRefusal)
 {
@@ -230,10 +228,9 @@ TEST_P(StrToIntReads, ValueOrRefusal)
     if (row.value) {
         EXPECT_EQ(StrToInt(row.text), *row.value) << row.text;
     } else {
-        EXPECT_EQ(RefusalOf(row.text, [](const std::string &t) -> long double {
-                      return StrToInt(t);
-                  }),
-                  "'" + row.text + "' is not a valid integer value");
+        EXPECT_EQ(
+            RefusalOf(row.text, [](const std::string &t) -> long double { return StrToInt(t); }),
+            "'" + row.text + "' is not a valid integer value");
     }
 }
 
@@ -291,7 +288,8 @@ protected:
     static void RequireLocale(const char *name)
     {
         locale_t probe = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
-        ASSERT_NE(probe, locale_t(nullptr)) << name << " is not generated: run scripts/install-deps";
+        ASSERT_NE(probe, locale_t(nullptr))
+            << name << " is not generated: run scripts/install-deps";
         freelocale(probe);
     }
 
@@ -329,7 +327,9 @@ TEST_F(LocaleTest, PashtoLocaleGivesItsOwnSeparatorCharacter)
     setenv("LC_ALL", "ps_AF.UTF-8", 1);
     ReadDecimalSeparator(true);
     EXPECT_EQ(DecimalSeparator, "\xD9\xAB");
-    EXPECT_EQ(StrToFloat("0\xD9\xAB" "25"), 0.25L);
+    EXPECT_EQ(StrToFloat("0\xD9\xAB"
+                         "25"),
+              0.25L);
 }
 
 TEST_F(LocaleTest, NumericSettingOutranksLangAndAllOutranksBoth)
@@ -466,8 +466,8 @@ TEST(NearestDecimal18, MatchesExactArithmeticOnHalfwayCases)
 TEST(NearestDecimal18, MatchesExactArithmeticAtTheRangeEnds)
 {
     for (double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                     std::numeric_limits<double>::denorm_min(), 1.0, 1E15, 999999999999999.5,
-                     0.1, 9.999999999999999E-5})
+                     std::numeric_limits<double>::denorm_min(), 1.0, 1E15, 999999999999999.5, 0.1,
+                     9.999999999999999E-5})
         ExpectNearest(v);
 }
 

@@ -138,12 +138,10 @@ TEST_P(PowerPaths, RepeatingResultsFinishByParity)
 {
     constexpr std::uint32_t kMost = 2147483647u;
     const Repeating cases[] = {
-        {1.0, kMost, 1.0, false},        {-1.0, kMost, -1.0, false},
-        {-1.0, kMost - 1, 1.0, false},   {0.0, kMost, 0.0, false},
-        {-0.0, kMost, -0.0, false},      {-0.0, kMost - 1, 0.0, false},
-        {0.5, kMost, 0.0, false},        {-0.5, kMost, -0.0, false},
-        {-0.5, kMost - 1, 0.0, false},   {2.0, kMost, 0.0, true},
-        {-2.0, kMost, -0.0, true},       {-1.0, 2147483648u, 1.0, true},
+        {1.0, kMost, 1.0, false},      {-1.0, kMost, -1.0, false}, {-1.0, kMost - 1, 1.0, false},
+        {0.0, kMost, 0.0, false},      {-0.0, kMost, -0.0, false}, {-0.0, kMost - 1, 0.0, false},
+        {0.5, kMost, 0.0, false},      {-0.5, kMost, -0.0, false}, {-0.5, kMost - 1, 0.0, false},
+        {2.0, kMost, 0.0, true},       {-2.0, kMost, -0.0, true},  {-1.0, 2147483648u, 1.0, true},
         {1.0, 2147483648u, 1.0, true},
     };
     for (const Repeating &c : cases) {

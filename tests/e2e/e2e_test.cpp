@@ -78,6 +78,16 @@ TEST_F(EndToEnd, SessionEndSignalsEndWithExitCodeZero)
     }
 }
 
+TEST_F(EndToEnd, CommandLineOptionsReachNeitherTheProgramNorQt)
+{
+    // Taken by Qt, this would start the program without a window on the display.
+    Program program(ProgramPath(), true, {"-platform", "offscreen"});
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails)
 {
     Program program(ProgramPath(), false);

@@ -9,10 +9,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include <sys/wait.h>
 
 namespace {
 
@@ -27,8 +27,8 @@ std::string TitleOf(Display *display, Window window)
     unsigned long items = 0, after = 0;
     unsigned char *data = nullptr;
     std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format,
-                           &items, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
         data != nullptr) {
         title.assign(reinterpret_cast<char *>(data), items);
         XFree(data);
@@ -132,8 +132,8 @@ void X11Session::CloseRequest(XWindow window)
 
 std::string X11Session::Clipboard()
 {
-    const Window requestor = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1,
-                                                 1, 0, 0, 0);
+    const Window requestor =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     const Atom property = XInternAtom(display_, "BRUSVENA_E2E", False);
@@ -185,8 +185,13 @@ void X11Session::Settle(int ms)
     Sleep(ms);
 }
 
-Program::Program(const std::string &path, bool withDisplay)
+Program::Program(const std::string &path, bool withDisplay,
+                 const std::vector<std::string> &arguments)
 {
+    std::vector<char *> argv{const_cast<char *>(path.c_str())};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return;
@@ -199,7 +204,7 @@ Program::Program(const std::string &path, bool withDisplay)
             unsetenv("WAYLAND_DISPLAY");
             setenv("QT_QPA_PLATFORM", "xcb", 1);
         }
-        execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -42,7 +43,8 @@ private:
 class Program
 {
 public:
-    explicit Program(const std::string &path, bool withDisplay = true);
+    explicit Program(const std::string &path, bool withDisplay = true,
+                     const std::vector<std::string> &arguments = {});
     ~Program();
     pid_t Pid() const { return pid_; }
     // The exit code, or nothing when it has not ended by the deadline; a killed program

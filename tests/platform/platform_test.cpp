@@ -70,9 +70,9 @@ struct TitleCase
 };
 void PrintTo(const TitleCase &row, std::ostream *out) { *out << row.name; }
 
-
 class ApplicationTitle : public ::testing::TestWithParam<TitleCase>
-{};
+{
+};
 
 TEST_P(ApplicationTitle, FollowsTheProgramFileName)
 {
@@ -99,9 +99,9 @@ struct BoxTextCase
 };
 void PrintTo(const BoxTextCase &row, std::ostream *out) { *out << row.name; }
 
-
 class ErrorBoxTextRule : public ::testing::TestWithParam<BoxTextCase>
-{};
+{
+};
 
 TEST_P(ErrorBoxTextRule, AppendsAPointAfterCodesAbove46)
 {
@@ -110,19 +110,17 @@ TEST_P(ErrorBoxTextRule, AppendsAPointAfterCodesAbove46)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ErrorBoxTextRule,
-    ::testing::Values(
-        BoxTextCase{"Letter", "Floating point overflow", "Floating point overflow."},
-        BoxTextCase{"Digit", "value 7", "value 7."},
-        BoxTextCase{"Apostrophe", "'7a' is", "'7a' is."},
-        BoxTextCase{"Point", "Done.", "Done."},
-        BoxTextCase{"Parenthesis", "(x)", "(x)"},
-        BoxTextCase{"Exclamation", "Stop!", "Stop!"},
-        BoxTextCase{"Blank", "trailing ", "trailing "},
-        BoxTextCase{"HyphenIs45", "a-", "a-"},
-        BoxTextCase{"SlashIs47", "a/", "a/."},
-        BoxTextCase{"NonAscii", "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
-                    QStringLiteral("ошибка.")},
-        BoxTextCase{"Empty", "", ""}),
+    ::testing::Values(BoxTextCase{"Letter", "Floating point overflow", "Floating point overflow."},
+                      BoxTextCase{"Digit", "value 7", "value 7."},
+                      BoxTextCase{"Apostrophe", "'7a' is", "'7a' is."},
+                      BoxTextCase{"Point", "Done.", "Done."},
+                      BoxTextCase{"Parenthesis", "(x)", "(x)"},
+                      BoxTextCase{"Exclamation", "Stop!", "Stop!"},
+                      BoxTextCase{"Blank", "trailing ", "trailing "},
+                      BoxTextCase{"HyphenIs45", "a-", "a-"}, BoxTextCase{"SlashIs47", "a/", "a/."},
+                      BoxTextCase{"NonAscii", "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
+                                  QStringLiteral("ошибка.")},
+                      BoxTextCase{"Empty", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PlatformTest, FaultInAClickShowsOneBoxAndTheProgramGoesOn)

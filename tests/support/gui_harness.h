@@ -39,4 +39,7 @@ void PrepareTestEnvironment();
 #include <ostream>
 
 // Readable QStrings in test failures.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -49,7 +49,8 @@ struct KeyEffect
 void PrintTo(const KeyEffect &row, std::ostream *out) { *out << row.name; }
 
 class EveryKey : public Form1Test, public ::testing::WithParamInterface<KeyEffect>
-{};
+{
+};
 
 TEST_P(EveryKey, RunsItsOperationOnTheEntryField)
 {
@@ -133,27 +134,28 @@ const QColor kBlack = Colors::clBlack, kRed = Colors::clRed, kNavy = Colors::clN
 
 // Tab order: the rows as they stand.
 const ControlLayout kLayout[] = {
-    {"Edit1", 64, 40, 545, 28, 16, kNavy},    {"BitBtn1", 136, 184, 41, 41, 16, kBlack},
-    {"BitBtn2", 184, 184, 41, 41, 16, kBlack}, {"BitBtn3", 232, 184, 41, 41, 16, kBlack},
-    {"BitBtn4", 136, 136, 41, 41, 16, kBlack}, {"BitBtn5", 184, 136, 41, 41, 16, kBlack},
-    {"BitBtn6", 232, 136, 41, 41, 16, kBlack}, {"BitBtn7", 136, 88, 41, 41, 16, kBlack},
-    {"BitBtn8", 184, 88, 41, 41, 16, kBlack},  {"BitBtn9", 232, 88, 41, 41, 16, kBlack},
-    {"BitBtn10", 280, 88, 41, 41, 16, kBlack}, {"BitBtn11", 376, 88, 41, 41, 16, kBlack},
+    {"Edit1", 64, 40, 545, 28, 16, kNavy},      {"BitBtn1", 136, 184, 41, 41, 16, kBlack},
+    {"BitBtn2", 184, 184, 41, 41, 16, kBlack},  {"BitBtn3", 232, 184, 41, 41, 16, kBlack},
+    {"BitBtn4", 136, 136, 41, 41, 16, kBlack},  {"BitBtn5", 184, 136, 41, 41, 16, kBlack},
+    {"BitBtn6", 232, 136, 41, 41, 16, kBlack},  {"BitBtn7", 136, 88, 41, 41, 16, kBlack},
+    {"BitBtn8", 184, 88, 41, 41, 16, kBlack},   {"BitBtn9", 232, 88, 41, 41, 16, kBlack},
+    {"BitBtn10", 280, 88, 41, 41, 16, kBlack},  {"BitBtn11", 376, 88, 41, 41, 16, kBlack},
     {"BitBtn12", 376, 136, 41, 41, 16, kBlack}, {"BitBtn13", 376, 184, 41, 41, 16, kBlack},
-    {"BitBtn14", 424, 88, 41, 41, 16, kBlack}, {"BitBtn15", 472, 88, 65, 25, 16, kBlack},
+    {"BitBtn14", 424, 88, 41, 41, 16, kBlack},  {"BitBtn15", 472, 88, 65, 25, 16, kBlack},
     {"BitBtn16", 472, 120, 65, 25, 16, kBlack}, {"BitBtn17", 328, 184, 41, 41, 16, kBlack},
-    {"BitBtn18", 328, 88, 41, 41, 16, kBlack}, {"BitBtn19", 424, 136, 41, 89, 19, kBlack},
-    {"BitBtn20", 280, 136, 41, 41, 16, kNavy}, {"BitBtn21", 328, 136, 41, 41, 16, kBlack},
-    {"BitBtn22", 8, 88, 65, 48, 16, kRed},     {"BitBtn25", 280, 184, 41, 41, 24, kBlack},
-    {"BitBtn27", 8, 144, 65, 80, 16, kRed},    {"BitBtn28", 472, 160, 65, 25, 16, kBlack},
+    {"BitBtn18", 328, 88, 41, 41, 16, kBlack},  {"BitBtn19", 424, 136, 41, 89, 19, kBlack},
+    {"BitBtn20", 280, 136, 41, 41, 16, kNavy},  {"BitBtn21", 328, 136, 41, 41, 16, kBlack},
+    {"BitBtn22", 8, 88, 65, 48, 16, kRed},      {"BitBtn25", 280, 184, 41, 41, 24, kBlack},
+    {"BitBtn27", 8, 144, 65, 80, 16, kRed},     {"BitBtn28", 472, 160, 65, 25, 16, kBlack},
     {"BitBtn29", 472, 200, 65, 25, 16, kBlack}, {"BitBtn30", 544, 88, 65, 25, 16, kBlack},
     {"BitBtn32", 544, 160, 65, 25, 16, kBlack}, {"BitBtn33", 544, 120, 65, 25, 16, kBlack},
     {"BitBtn31", 544, 200, 65, 25, 16, kBlack}, {"BitBtn26", 80, 88, 49, 41, 0, {}},
-    {"BitBtn23", 80, 184, 49, 41, 0, {}},      {"BitBtn24", 80, 136, 49, 41, 0, {}},
+    {"BitBtn23", 80, 184, 49, 41, 0, {}},       {"BitBtn24", 80, 136, 49, 41, 0, {}},
 };
 
 class ControlTable : public ::testing::TestWithParam<ControlLayout>
-{};
+{
+};
 
 TEST_P(ControlTable, GeometryFontAndCaptionColour)
 {
@@ -212,8 +214,8 @@ TEST(Form1Layout, WindowSettings)
 TEST(Form1Layout, MenuCaptionsWithoutShortcutsOrSeparators)
 {
     const std::pair<const char *, QString> items[] = {
-        {"N1", "Файл"},       {"N2", "закрыть"},  {"N3", "Правка"},     {"N4", "Копировать"},
-        {"N5", "Вставить"},   {"N6", "Помощь"},   {"N7", "Справка"},    {"N8", "О программе"}};
+        {"N1", "Файл"},     {"N2", "закрыть"}, {"N3", "Правка"},  {"N4", "Копировать"},
+        {"N5", "Вставить"}, {"N6", "Помощь"},  {"N7", "Справка"}, {"N8", "О программе"}};
     for (const auto &[name, caption] : items) {
         auto *action = Form1->findChild<QAction *>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
@@ -268,7 +270,8 @@ TEST_F(Form1Test, ArrowKeysMoveTheFocusAlongTheTabOrder)
     EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
     EXPECT_EQ(Form1->Edit1->selectedText(), QStringLiteral("99"));
     KeyAsUser(Form1, Qt::Key_Left);
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1) << "in the entry field arrows move the caret";
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1)
+        << "in the entry field arrows move the caret";
 }
 
 TEST_F(Form1Test, SpaceAndEnterPressTheFocusedKeyOnly)
@@ -397,7 +400,8 @@ struct GlyphKey
 void PrintTo(const GlyphKey &row, std::ostream *out) { *out << row.name; }
 
 class GlyphKeys : public ::testing::TestWithParam<GlyphKey>
-{};
+{
+};
 
 // Drawn centred, the ground painted as the face: no red and no white ground shows.
 TEST_P(GlyphKeys, ShowTheSignOnTheFaceWithoutItsGround)
@@ -428,12 +432,12 @@ TEST_P(GlyphKeys, ShowTheSignOnTheFaceWithoutItsGround)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, GlyphKeys,
-    ::testing::Values(GlyphKey{"SquareRoot", 26, qRgb(255, 0, 0), {24, 27}},
-                      GlyphKey{"Reciprocal", 23, qRgb(255, 255, 255), {22, 24}},
-                      GlyphKey{"Power", 24, qRgb(255, 255, 255), {36, 29}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, GlyphKeys,
+                         ::testing::Values(GlyphKey{"SquareRoot", 26, qRgb(255, 0, 0), {24, 27}},
+                                           GlyphKey{
+                                               "Reciprocal", 23, qRgb(255, 255, 255), {22, 24}},
+                                           GlyphKey{"Power", 24, qRgb(255, 255, 255), {36, 29}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Form1Test, SettingsChangeRereadsTheSeparator)
 {

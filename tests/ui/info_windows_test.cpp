@@ -81,8 +81,7 @@ int Trailing(const QString &line)
     return n;
 }
 
-template<std::size_t N>
-void ExpectText(const QStringList &lines, const TextLine (&table)[N])
+template<std::size_t N> void ExpectText(const QStringList &lines, const TextLine (&table)[N])
 {
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(N));
     for (std::size_t i = 0; i < N; ++i) {
@@ -256,8 +255,10 @@ TEST_F(InfoWindows, AboutEditsAreKeptBetweenShowingsAndEnterBreaksTheLine)
     EXPECT_TRUE(stayedAfterEnter);
     QString shownAgain;
     ShowFromMenu(*Form1, Form1->N8, Form3, [&] { shownAgain = Form3->Memo1->toPlainText(); });
-    EXPECT_TRUE(shownAgain.startsWith(QStringLiteral("a\nПривет всем"))) << shownAgain.left(20).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Form1->focusWidget(); }));
+    EXPECT_TRUE(shownAgain.startsWith(QStringLiteral("a\nПривет всем")))
+        << shownAgain.left(20).toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == Form1->focusWidget(); }));
 }
 
 TEST_F(InfoWindows, MainWindowTakesNoInputWhileEitherIsShown)
@@ -294,9 +295,8 @@ TEST(Scaling, InfoWindowsScaleByTextHeightTheMainWindowDoesNot)
     const double factor = qRound(13 * dpi / 96.0) / 13.0;
     EXPECT_EQ(Form2->Client()->size(), QSize(qRound(365 * factor), qRound(266 * factor)));
     EXPECT_EQ(Form3->Client()->size(), QSize(qRound(409 * factor), qRound(401 * factor)));
-    EXPECT_EQ(Form3->BitBtn1->geometry(),
-              QRect(qRound(216 * factor), qRound(352 * factor), qRound(97 * factor),
-                    qRound(41 * factor)));
+    EXPECT_EQ(Form3->BitBtn1->geometry(), QRect(qRound(216 * factor), qRound(352 * factor),
+                                                qRound(97 * factor), qRound(41 * factor)));
     EXPECT_EQ(Form2->BitBtn1->font().pixelSize(), qRound(13 * factor));
     EXPECT_EQ(Form1->Client()->size(), QSize(652, 240));
     EXPECT_EQ(Form1->BitBtn[19]->font().pixelSize(), 19);

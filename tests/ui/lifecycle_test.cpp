@@ -21,7 +21,13 @@ namespace {
 
 // One whole run of the program's start-up, event loop and shutdown, ended by how the
 // parameter says: a close request of the window system, the exit key or the menu command.
-enum class Ending { CloseRequest, ExitKey, CloseCommand, WhileAWindowIsShown };
+enum class Ending
+{
+    CloseRequest,
+    ExitKey,
+    CloseCommand,
+    WhileAWindowIsShown
+};
 
 std::string EndingName(Ending ending)
 {
@@ -33,7 +39,8 @@ std::string EndingName(Ending ending)
 void PrintTo(Ending ending, std::ostream *out) { *out << EndingName(ending); }
 
 class Lifecycle : public ::testing::TestWithParam<Ending>
-{};
+{
+};
 
 TEST_P(Lifecycle, StartsInOrderAndShutsDownLastMadeFirst)
 {
@@ -57,12 +64,11 @@ TEST_P(Lifecycle, StartsInOrderAndShutsDownLastMadeFirst)
     EXPECT_FALSE(Form3->isVisible());
 
     std::vector<std::string> destroyed;
-    for (TForm *form : {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2),
-                        static_cast<TForm *>(Form3)}) {
+    for (TForm *form :
+         {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2), static_cast<TForm *>(Form3)}) {
         const std::string formName = form->objectName().toStdString();
-        QObject::connect(form, &QObject::destroyed, [&destroyed, formName] {
-            destroyed.push_back(formName);
-        });
+        QObject::connect(form, &QObject::destroyed,
+                         [&destroyed, formName] { destroyed.push_back(formName); });
     }
 
     const QWidget *const edit = Form1->Edit1;

@@ -8,16 +8,16 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QLinearGradient>
 #include <QRandomGenerator>
 
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -37,8 +37,8 @@ void Grain(QImage &image, double amount, double vignette)
             const double dim = 1.0 - vignette * d * d;
             const double n = (random.generateDouble() + random.generateDouble() - 1.0) * amount;
             auto channel = [&](int c) { return qBound(0, int(c * dim + n), 255); };
-            line[x] = qRgb(channel(qRed(line[x])), channel(qGreen(line[x])),
-                           channel(qBlue(line[x])));
+            line[x] =
+                qRgb(channel(qRed(line[x])), channel(qGreen(line[x])), channel(qBlue(line[x])));
         }
     }
 }
@@ -87,8 +87,8 @@ void Ring(QPainter &p, QPointF c, double r, double width, QColor color)
     p.drawEllipse(c, r, r);
     QColor gloss(255, 255, 255, 90);
     p.setPen(QPen(gloss, width * 0.18));
-    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).adjusted(-width * 0.2, -width * 0.2,
-                                                                  width * 0.2, width * 0.2),
+    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)
+                  .adjusted(-width * 0.2, -width * 0.2, width * 0.2, width * 0.2),
               95 * 16, 80 * 16);
 }
 
@@ -329,7 +329,10 @@ bool WriteIcon(const QString &path, const QImage &picture, const QList<QRgb> &pa
 {
     QByteArray data;
     auto put16 = [&](quint16 v) { data.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+    auto put32 = [&](quint32 v) {
+        put16(quint16(v & 0xFFFF));
+        put16(quint16(v >> 16));
+    };
     const int w = 32, h = 32;
     const int xorBytes = w * h / 2, andBytes = (w / 8) * h;
     const int imageBytes = 40 + 16 * 4 + xorBytes + andBytes;
@@ -386,10 +389,10 @@ bool WriteIcon(const QString &path, const QImage &picture, const QList<QRgb> &pa
 }
 
 const QList<QRgb> kPalette16 = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
 
 QImage WindowIconPicture()
 {
