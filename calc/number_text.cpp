@@ -127,6 +127,39 @@ long double ReadMagnitude(const char *begin, std::size_t length, std::size_t sep
 
 } // namespace
 
+// Digits read into an integer while the text is checked: exact while there are at most 19
+// significant ones.
+struct DecimalDigits
+{
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int scale = 0; // the value is mantissa * 10^scale, before the exponent
+    bool exact = true;
+
+    void Add(char digit, bool fraction)
+    {
+        if (mantissa == 0 && digit == '0') {
+            scale -= fraction;
+            return;
+        }
+        if (significant == 19) {
+            exact = false;
+            return;
+        }
+        mantissa = mantissa * 10 + static_cast<unsigned>(digit - '0');
+        ++significant;
+        scale -= fraction;
+    }
+};
+
+// M * 10^k and M / 10^k are one correctly rounded operation each when M and 10^k are exact
+// extended values: M below 2^64, and 10^k for k up to 27 (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+constexpr long double kPowersOfTen[kExactPowers + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
 long double StrToFloat(const std::string &text)
 {
     FloatEnvironmentGuard guard;
@@ -142,8 +175,9 @@ long double StrToFloat(const std::string &text)
         ++i;
     }
     const std::size_t numberStart = i;
+    DecimalDigits digits;
     while (i < n && IsDigit(text[i]))
-        ++i;
+        digits.Add(text[i++], false);
     bool anyDigit = i > numberStart;
     std::size_t separatorAt = std::string::npos;
     if (!separator.empty() && text.compare(i, separator.size(), separator) == 0) {
@@ -151,25 +185,28 @@ long double StrToFloat(const std::string &text)
         i += separator.size();
         const std::size_t fractionStart = i;
         while (i < n && IsDigit(text[i]))
-            ++i;
+            digits.Add(text[i++], true);
         anyDigit = anyDigit || i > fractionStart;
     }
     if (!anyDigit && separatorAt == std::string::npos)
         RefuseFloat(text);
     std::size_t numberEnd = i;
 
+    int exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
+        bool exponentNegative = false;
         if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
+            exponentNegative = text[i++] == '-';
         // Reading stops once the exponent reaches 500; digits left over make the text invalid.
-        int exponent = 0;
         while (i < n && IsDigit(text[i])) {
             exponent = exponent * 10 + (text[i] - '0');
             ++i;
             if (exponent >= 500)
                 break;
         }
+        if (exponentNegative)
+            exponent = -exponent;
         numberEnd = i;
     }
     while (i < n && text[i] == ' ')
@@ -178,7 +215,13 @@ long double StrToFloat(const std::string &text)
         RefuseFloat(text);
 
     long double magnitude = 0.0L;
-    if (anyDigit) {
+    const int scale = digits.scale + exponent;
+    if (!anyDigit || (digits.exact && digits.mantissa == 0)) {
+        magnitude = 0.0L;
+    } else if (digits.exact && scale >= -kExactPowers && scale <= kExactPowers) {
+        const long double mantissa = static_cast<long double>(digits.mantissa);
+        magnitude = scale >= 0 ? mantissa * kPowersOfTen[scale] : mantissa / kPowersOfTen[-scale];
+    } else {
         magnitude = ReadMagnitude(text.c_str() + numberStart, numberEnd - numberStart, separatorAt,
                                   separator);
         if (std::isinf(magnitude))

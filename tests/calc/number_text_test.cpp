@@ -141,7 +141,8 @@ TEST_F(SeparatorTest, ConversionLeavesNoFaultFlagAndKeepsTheRounding)
     feclearexcept(FE_ALL_EXCEPT);
     fesetround(FE_UPWARD);
     StrToFloat("1E-4999");
-    StrToFloat("0,1");
+    EXPECT_EQ(StrToFloat("0,1"), 0.1L) << "rounded to nearest whatever the caller's mode";
+    EXPECT_EQ(StrToFloat("0,1000000000000000000001"), 0.1L);
     EXPECT_EQ(RefusalOf("1E4999", StrToFloat), "'1E4999' is not a valid floating point value");
     EXPECT_EQ(fegetround(), FE_UPWARD);
     fesetround(FE_TONEAREST);
@@ -377,6 +378,29 @@ TEST_F(SeparatorTest, EveryTextReadsBackToItself)
         const std::string text = FloatToStr(v);
         ASSERT_EQ(FloatToStr(StrToFloat(text)), text) << "value " << v;
     }
+}
+
+// Short texts take a path of their own (an exact integer times or over an exact power of
+// ten); they must read exactly as the C library's correctly rounded strtold does.
+TEST_F(SeparatorTest, ShortTextsReadAsTheLibraryReadsThem)
+{
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 20);
+        std::string digits;
+        for (int k = 0; k < length; ++k)
+            digits += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % (length + 1));
+        const int exponent = static_cast<int>(random() % 61) - 30;
+        const std::string ours = digits.substr(0, point) + "," + digits.substr(point) + "E" +
+                                 std::to_string(exponent);
+        const std::string theirs = digits.substr(0, point) + "." + digits.substr(point) + "e" +
+                                   std::to_string(exponent);
+        const long double want = strtold_l(theirs.c_str(), nullptr, c);
+        ASSERT_TRUE(SameValue(StrToFloat(ours), want)) << ours;
+    }
+    freelocale(c);
 }
 
 // N and X checked against exact rational arithmetic: |v| * 10^(18-X) = num / den, and N is
