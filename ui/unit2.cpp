@@ -1,38 +1,16 @@
 #include "unit2.h"
 
 #include "captions.h"
+#include "info_window.h"
 #include "look.h"
-
-#include <QFile>
 
 TForm2 *Form2 = nullptr;
 
-QStringList ResourceLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast(); // the break after the last line
-    return lines;
-}
-
 TForm2::TForm2()
 {
-    setObjectName(QStringLiteral("Form2"));
-    SetCaption(Captions::HelpWindow);
-    SetBorderStyle(TBorderStyle::Dialog);
-    SetScaled(true);
-    SetColor(Colors::clBtnFace());
-    setFont(Scale(SansSerifFont(11, FontStyle::Regular)));
-    SetClientSize(Scale(365), Scale(266));
-    SetOuterPosition(404, 223);
-
-    Image1 = new TImage(Client());
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, Scale(361), Scale(265));
-    Image1->SetPicture(QPixmap(QStringLiteral(":/pictures/help.bmp")));
+    SetUpInformationWindow(*this, QStringLiteral("Form2"), Captions::HelpWindow, {365, 266},
+                           {404, 223});
+    Image1 = CreatePicture(*this, {0, 0, 361, 265}, QStringLiteral(":/pictures/help.bmp"));
 
     Memo1 = new TMemo(Client());
     Memo1->setObjectName(QStringLiteral("Memo1"));

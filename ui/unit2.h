@@ -17,6 +17,3 @@ public:
 };
 
 extern TForm2 *Form2;
-
-// The lines of a window text kept in the resources, each ending in CR LF.
-QStringList ResourceLines(const QString &path);

@@ -1,26 +1,16 @@
 #include "unit3.h"
 
 #include "captions.h"
+#include "info_window.h"
 #include "look.h"
-#include "unit2.h"
 
 TForm3 *Form3 = nullptr;
 
 TForm3::TForm3()
 {
-    setObjectName(QStringLiteral("Form3"));
-    SetCaption(Captions::AboutWindow);
-    SetBorderStyle(TBorderStyle::Dialog);
-    SetScaled(true);
-    SetColor(Colors::clBtnFace());
-    setFont(Scale(SansSerifFont(11, FontStyle::Regular)));
-    SetClientSize(Scale(409), Scale(401));
-    SetOuterPosition(287, 148);
-
-    Image1 = new TImage(Client());
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, Scale(8), Scale(409), Scale(449));
-    Image1->SetPicture(QPixmap(QStringLiteral(":/pictures/about.bmp")));
+    SetUpInformationWindow(*this, QStringLiteral("Form3"), Captions::AboutWindow, {409, 401},
+                           {287, 148});
+    Image1 = CreatePicture(*this, {0, 8, 409, 449}, QStringLiteral(":/pictures/about.bmp"));
 
     // The close button comes first in tab order, so it has the focus at the first showing.
     BitBtn1 = new TBitBtn(Client());

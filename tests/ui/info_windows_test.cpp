@@ -1,12 +1,14 @@
 #include "gui_harness.h"
 #include "ui_helpers.h"
 
+#include "info_window.h"
 #include "look.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,17 @@ TEST_F(InfoWindows, HelpTextIsReadOnlyAndTabMovesToTheCloseButton)
     });
     ExpectText(Form2->Memo1->Lines(), kHelpText);
     EXPECT_EQ(afterTab, Form2->BitBtn1);
+}
+
+TEST_F(InfoWindows, ReadOnlyHelpTextCanStillBeSelectedAndCopied)
+{
+    QApplication::clipboard()->clear();
+    ShowFromMenu(*Form1, Form1->N7, Form2, [] {
+        Form2->Memo1->setFocus(Qt::OtherFocusReason);
+        KeyAsUser(Form2, Qt::Key_A, Qt::ControlModifier);
+        KeyAsUser(Form2, Qt::Key_C, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Калькулятор")));
 }
 
 TEST_F(InfoWindows, EscapeClosesNeither)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "controls.h"
+#include "form.h"
+
+// What the Help and About windows share: a fixed dialog scaled by the window font's text
+// height, on the button-face colour, with a background picture and a text from the resources.
+
+void SetUpInformationWindow(TForm &form, const QString &name, const QString &caption,
+                            QSize designClient, QPoint position);
+
+// Image1 at a rectangle in design pixels, drawing a picture of the resources.
+TImage *CreatePicture(TForm &form, QRect designRect, const QString &resource);
+
+// The lines of a window text kept in the resources, each ending in CR LF.
+QStringList ResourceLines(const QString &path);
