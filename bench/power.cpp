@@ -7,6 +7,8 @@
 #include "number_text.h"
 #include "power.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr std::int64_t kSteps = 20000000;
@@ -26,9 +28,12 @@ void EvaluatePower(benchmark::State &state, bool fused, std::int64_t steps = kSt
         Evaluate(regs, entry);
         benchmark::DoNotOptimize(regs.Result);
     }
-    state.counters["items"] = static_cast<double>(state.iterations() * steps);
+    state.counters["items"] = static_cast<double>(state.iterations() * std::abs(steps));
     SetFastPowerPathEnabled(true);
 }
+
+// Negative exponents divide, on the extended unit.
+void BM_EvaluateNegativePower(benchmark::State &state) { EvaluatePower(state, true, -kSteps); }
 
 // The largest exponent the key takes, once: the seconds a user waits.
 void BM_EvaluatePowerLargestExponent(benchmark::State &state)
@@ -55,6 +60,7 @@ void BM_PlainDoubleChain(benchmark::State &state)
 BENCHMARK(BM_EvaluatePower)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluatePowerExtendedLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDoubleChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateNegativePower)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluatePowerLargestExponent)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
@@ -63,5 +69,6 @@ int main(int argc, char **argv)
 {
     return RunAndPrintRatios(argc, argv,
                              {{"BM_EvaluatePower", "BM_PlainDoubleChain"},
-                              {"BM_EvaluatePowerExtendedLoop", "BM_PlainDoubleChain"}});
+                              {"BM_EvaluatePowerExtendedLoop", "BM_PlainDoubleChain"},
+                              {"BM_EvaluateNegativePower", "BM_PlainDoubleChain"}});
 }

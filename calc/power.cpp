@@ -147,6 +147,55 @@ __attribute__((target("fma"))) void MultiplyFused(double &result, double base, s
     result = rs;
 }
 
+// Quotients: q = r / b rounded once and rem = r - q b, exact through an FMA. The exact
+// quotient lies rem / b away from q, so the double rounding can differ from the single one
+// only where |rem| comes within 2^-11 of half the spacing next to q times |b|; the test
+// takes a margin of 2^-10 for the rounding of that product. Such steps, those with q a power
+// of two, and those with q small enough for rem to lose bits (zero and subnormal included)
+// or infinite go through the extended unit.
+__attribute__((target("fma"))) inline bool QuotientNeedsExtendedStep(__m128d q, __m128d rem,
+                                                                     __m128d absoluteBase)
+{
+    const __m128d exponentMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FF0000000000000ll));
+    const __m128d absoluteMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m128d binade = _mm_and_pd(q, exponentMask);
+    if (_mm_comilt_sd(binade, _mm_set_sd(0x1p-900)))
+        return true;
+    const __m128d near =
+        _mm_mul_sd(_mm_mul_sd(binade, _mm_set_sd(0x1p-53 * (1.0 - 0x1p-10))), absoluteBase);
+    if (_mm_comige_sd(_mm_and_pd(rem, absoluteMask), near))
+        return true;
+    return _mm_comieq_sd(_mm_and_pd(q, absoluteMask), binade);
+}
+
+__attribute__((target("fma"))) void DivideFused(double &result, double base, std::uint32_t steps)
+{
+    const __m128d b = _mm_set_sd(base);
+    const __m128d absoluteBase = _mm_set_sd(std::fabs(base));
+    __m128d r = _mm_set_sd(result);
+    __m128d before = r; // a first quotient equal to r is a fixed point
+    for (std::uint32_t k = 0; k < steps; ++k) {
+        __m128d next = _mm_div_sd(r, b);
+        const __m128d rem = _mm_fnmadd_sd(next, b, r);
+        if (QuotientNeedsExtendedStep(next, rem, absoluteBase)) [[unlikely]] {
+            const double previous = _mm_cvtsd_f64(r);
+            const double stored = ExtendedQuotient(result, previous, base);
+            if (SameBits(stored, _mm_cvtsd_f64(before))) {
+                result = FinishCycle(stored, previous, steps - k - 1);
+                return;
+            }
+            next = _mm_set_sd(stored);
+        } else if (_mm_comieq_sd(next, before)) [[unlikely]] {
+            // next is nonzero here, so equal values have equal bits.
+            result = FinishCycle(_mm_cvtsd_f64(next), _mm_cvtsd_f64(r), steps - k - 1);
+            return;
+        }
+        before = r;
+        r = next;
+    }
+    result = _mm_cvtsd_f64(r);
+}
+
 bool fastPathEnabled = true;
 
 } // namespace
@@ -169,5 +218,9 @@ void MultiplyRepeatedly(double &result, double base, std::uint32_t steps)
 
 void DivideRepeatedly(double &result, double base, std::uint32_t steps)
 {
-    RepeatOnExtended<ExtendedQuotient>(result, base, steps);
+    // A zero base faults at the first step, on the extended unit.
+    if (FastPowerPathAvailable() && base != 0.0)
+        DivideFused(result, base, steps);
+    else
+        RepeatOnExtended<ExtendedQuotient>(result, base, steps);
 }

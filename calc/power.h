@@ -13,7 +13,7 @@ void MultiplyRepeatedly(double &result, double base, std::uint32_t steps);
 // EZeroDivide at the first division (EInvalidOp when result is zero too).
 void DivideRepeatedly(double &result, double base, std::uint32_t steps);
 
-// Whether MultiplyRepeatedly takes the fused multiply-add path on this CPU.
+// Whether the two loops take their fused multiply-add paths on this CPU.
 bool FastPowerPathAvailable();
 
 // Forces the portable x87 path, for comparing both paths on one machine.

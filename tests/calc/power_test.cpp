@@ -82,6 +82,25 @@ TEST_P(PowerPaths, SingleProductsEqualThePlainLoopBitForBit)
     EXPECT_GT(doubleRoundingCases, 50);
 }
 
+TEST_P(PowerPaths, SingleQuotientsEqualThePlainLoopBitForBit)
+{
+    std::mt19937_64 random(8080);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-60, 60);
+    int doubleRoundingCases = 0;
+    for (int i = 0; i < 3000000; ++i) {
+        const double r = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
+        const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
+        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(i % 2);
+        const Chain want = PlainLoop(r, b, steps, true);
+        const Chain got = RunPower(r, b, steps, true);
+        ASSERT_TRUE(SameBits(got.result, want.result)) << r << " / " << b << " " << steps;
+        if (steps == 1 && !SameBits(want.result, r / b))
+            ++doubleRoundingCases;
+    }
+    EXPECT_GT(doubleRoundingCases, 50);
+}
+
 TEST_P(PowerPaths, DoubleRoundingOfAKnownProduct)
 {
     double result = 1.0;
@@ -154,7 +173,7 @@ TEST_P(PowerPaths, RepeatingResultsFinishByParity)
 
 TEST_P(PowerPaths, QuotientsEqualThePlainLoop)
 {
-    for (double base : {3.0, -7.0, 0.999, 1e-5, 1.0 / 3.0}) {
+    for (double base : {3.0, -7.0, 0.999, 1e-5, 1.0 / 3.0, 1.0000001, -0.9999999, 1e-300}) {
         const Chain want = PlainLoop(1.0, base, 5000, true);
         const Chain got = RunPower(1.0, base, 5000, true);
         ASSERT_EQ(got.overflowAt.has_value(), want.overflowAt.has_value()) << base;
