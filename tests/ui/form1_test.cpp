@@ -379,6 +379,19 @@ TEST_F(Form1Test, PastedTextThatIsNoNumberFaultsAtEqualsAndTheNextKeyWorks)
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("3"));
 }
 
+TEST_F(Form1Test, WhileTheBoxIsShownTheMainWindowTakesNoInput)
+{
+    Form1->Edit1->setText(QStringLiteral("x"));
+    ModalWatch::WhenModal([] {
+        ClickAsUser(Form1->BitBtn[7]);
+        ClickAsUser(Form1->BitBtn[22]);
+    });
+    ClickAsUser(Key(26)); // the square root of x: a conversion fault
+    EXPECT_EQ(ModalWatch::TakeBoxes().size(), 1u);
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("x"));
+    EXPECT_EQ(QApplication::focusWidget(), Key(26));
+}
+
 TEST_F(Form1Test, ArithmeticFaultIsReportedAndLeavesTheEntry)
 {
     for (int k : {5, 21, 10, 19}) // 5 / 0 =
