@@ -115,7 +115,17 @@ QImage Background()
     }
     p.drawImage(0, 0, Soften(far, 3));
 
-    // The rings: red and black, overlapping.
+    // The rings: red and black, overlapping; the far ones out of focus.
+    QImage farRings(image.size(), QImage::Format_ARGB32_Premultiplied);
+    farRings.fill(Qt::transparent);
+    {
+        QPainter f(&farRings);
+        f.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 4; ++i)
+            Ring(f, QPointF(Uniform(40, 625), Uniform(40, 410)), Uniform(40, 110), Uniform(10, 22),
+                 i % 2 ? QColor(150, 16, 24) : QColor(12, 10, 16));
+    }
+    p.drawImage(0, 0, Soften(farRings, 4));
     for (int i = 0; i < 9; ++i) {
         const bool red = i % 3 != 2;
         Ring(p, QPointF(Uniform(40, 625), Uniform(40, 410)), Uniform(30, 95), Uniform(8, 20),
@@ -176,7 +186,7 @@ QImage SquareRootGlyph()
 QImage ReciprocalGlyph()
 {
     return TwoColourGlyph(QSize(22, 24), QColor(255, 255, 255), [](QPainter &p) {
-        p.setFont(Serif(11, false));
+        p.setFont(Serif(12, false));
         p.drawText(QRect(0, 0, 22, 11), Qt::AlignCenter, QStringLiteral("1"));
         p.drawLine(3, 12, 18, 12);
         p.setFont(Serif(12, true));
