@@ -56,6 +56,28 @@ protected:
         x.Tap("Return");
     }
 
+    // The clipboard's text once it reads as expected, or its last text after a few seconds:
+    // a slow program may not have taken the copy command yet.
+    std::string ClipboardWhenItReads(const std::string &expected)
+    {
+        std::string text;
+        for (int attempt = 0; attempt < 30 && text != expected; ++attempt) {
+            if (attempt > 0)
+                x.Settle(100);
+            text = x.Clipboard();
+        }
+        return text;
+    }
+    bool WaitUntilGone(const std::string &title)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (!x.WindowExists(title))
+                return true;
+            x.Settle(100);
+        }
+        return false;
+    }
+
     X11Session x;
 };
 
@@ -115,7 +137,7 @@ TEST_F(EndToEnd, KeysComputeAndTheMenusCopyReadsTheEntryBack)
     ClickMain(*window, 300, 54);  // into the entry field
     x.Tap("a", true);             // select the whole entry
     MenuCommand(1, 0);            // Правка / Копировать
-    EXPECT_EQ(x.Clipboard(), "12");
+    EXPECT_EQ(ClipboardWhenItReads("12"), "12");
 
     ClickMain(*window, 100, 156); // the power key takes 12 as the base
     ClickMain(*window, 204, 204); // 2
@@ -123,7 +145,7 @@ TEST_F(EndToEnd, KeysComputeAndTheMenusCopyReadsTheEntryBack)
     ClickMain(*window, 300, 54);
     x.Tap("a", true);
     MenuCommand(1, 0);
-    EXPECT_EQ(x.Clipboard(), "144");
+    EXPECT_EQ(ClipboardWhenItReads("144"), "144");
 
     EXPECT_TRUE(x.Screenshot(*window).save(ScreenshotPath("main.png")));
     x.CloseRequest(*window);
@@ -153,15 +175,14 @@ TEST_F(EndToEnd, HelpAndAboutOpenFromTheMenuAndCloseWithTheirButtons)
         EXPECT_TRUE(x.Screenshot(*shown).save(ScreenshotPath(info.screenshot)));
         const QRect area = x.Geometry(*shown);
         x.Click(area.x() + info.closeButton.x(), area.y() + info.closeButton.y());
-        x.Settle(300);
-        EXPECT_FALSE(x.WindowExists(info.title)) << info.title << " still shown";
+        EXPECT_TRUE(WaitUntilGone(info.title)) << info.title << " still shown";
     }
     // The main window takes input again.
     ClickMain(*window, 156, 108);
     ClickMain(*window, 300, 54);
     x.Tap("a", true);
     MenuCommand(1, 0);
-    EXPECT_EQ(x.Clipboard(), "7");
+    EXPECT_EQ(ClipboardWhenItReads("7"), "7");
     x.CloseRequest(*window);
     EXPECT_EQ(program.WaitForExit(), 0);
 }
