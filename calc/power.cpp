@@ -21,6 +21,8 @@ double FinishCycle(double latest, double before, std::uint64_t stepsLeft)
     return stepsLeft % 2 == 0 ? latest : before;
 }
 
+// One step on the extended unit. result takes r first, so that a fault at this step leaves
+// it holding the last partial result that fitted.
 double ExtendedProduct(double &result, double r, double base)
 {
     const long double product = static_cast<long double>(r) * base;

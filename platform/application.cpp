@@ -65,6 +65,7 @@ TApplication::TApplication(int argc, char **argv)
     ApplyClassicLook();
     title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title_);
+    // Window captions stand as they are, without the program name that Qt would append.
     QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.ico")));
     qt_->installEventFilter(this);
