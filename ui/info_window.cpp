@@ -1,5 +1,6 @@
 #include "info_window.h"
 
+#include "captions.h"
 #include "look.h"
 
 #include <QFile>
@@ -17,14 +18,43 @@ void SetUpInformationWindow(TForm &form, const QString &name, const QString &cap
     form.SetOuterPosition(position.x(), position.y());
 }
 
+namespace {
+QRect Scaled(const TForm &form, QRect design)
+{
+    return QRect(form.Scale(design.x()), form.Scale(design.y()), form.Scale(design.width()),
+                 form.Scale(design.height()));
+}
+} // namespace
+
 TImage *CreatePicture(TForm &form, QRect designRect, const QString &resource)
 {
     auto *image = new TImage(form.Client());
     image->setObjectName(QStringLiteral("Image1"));
-    image->setGeometry(form.Scale(designRect.x()), form.Scale(designRect.y()),
-                       form.Scale(designRect.width()), form.Scale(designRect.height()));
+    image->setGeometry(Scaled(form, designRect));
     image->SetPicture(QPixmap(resource));
     return image;
+}
+
+TBitBtn *CreateCloseButton(TForm &form, QRect designRect, const QFont &font, const QColor &color,
+                           std::function<void()> onClick)
+{
+    auto *button = new TBitBtn(form.Client());
+    button->setObjectName(QStringLiteral("BitBtn1"));
+    button->setGeometry(Scaled(form, designRect));
+    button->setText(Captions::CloseButton);
+    button->setFont(form.Scale(font));
+    button->SetFontColor(color);
+    button->OnClick = std::move(onClick);
+    return button;
+}
+
+TMemo *CreateTextField(TForm &form, QRect designRect, const QString &resource)
+{
+    auto *memo = new TMemo(form.Client());
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setGeometry(Scaled(form, designRect));
+    memo->SetLines(ResourceLines(resource));
+    return memo;
 }
 
 QStringList ResourceLines(const QString &path)

@@ -3,6 +3,8 @@
 #include "controls.h"
 #include "form.h"
 
+#include <functional>
+
 // What the Help and About windows share: a fixed dialog scaled by the window font's text
 // height, on the button-face colour, with a background picture and a text from the resources.
 
@@ -11,6 +13,13 @@ void SetUpInformationWindow(TForm &form, const QString &name, const QString &cap
 
 // Image1 at a rectangle in design pixels, drawing a picture of the resources.
 TImage *CreatePicture(TForm &form, QRect designRect, const QString &resource);
+
+// The close button BitBtn1 ("Закрыть") at a rectangle in design pixels, in its own font.
+TBitBtn *CreateCloseButton(TForm &form, QRect designRect, const QFont &font, const QColor &color,
+                           std::function<void()> onClick);
+
+// The text field Memo1 at a rectangle in design pixels, holding a text of the resources.
+TMemo *CreateTextField(TForm &form, QRect designRect, const QString &resource);
 
 // The lines of a window text kept in the resources, each ending in CR LF.
 QStringList ResourceLines(const QString &path);

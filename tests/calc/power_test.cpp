@@ -61,44 +61,41 @@ protected:
     void TearDown() override { SetFastPowerPathEnabled(true); }
 };
 
-TEST_P(PowerPaths, SingleProductsEqualThePlainLoopBitForBit)
+// Random single steps and short runs of steps, both signs, across a wide range of exponents.
+// Returns how many single steps rounded differently through extended than once.
+int ExpectRandomStepsEqualThePlainLoop(bool divide, std::uint64_t seed, int count,
+                                       std::uint32_t mostSteps)
 {
-    std::mt19937_64 random(424242);
+    std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> significand(1.0, 2.0);
     std::uniform_int_distribution<int> exponent(-60, 60);
     int doubleRoundingCases = 0;
-    for (int i = 0; i < 4000000; ++i) {
-        const double r = std::ldexp(significand(random), exponent(random));
+    for (int i = 0; i < count; ++i) {
+        const double r = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
         const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
-        // One, two and three steps: a lone step, a merged pair, a pair and a lone step.
-        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(i % 3);
-        const Chain want = PlainLoop(r, b, steps);
-        const Chain got = RunPower(r, b, steps);
-        ASSERT_TRUE(SameBits(got.result, want.result)) << r << " * " << b << " " << steps;
-        if (steps == 1 && !SameBits(want.result, r * b))
+        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(i) % mostSteps;
+        const Chain want = PlainLoop(r, b, steps, divide);
+        const Chain got = RunPower(r, b, steps, divide);
+        EXPECT_TRUE(SameBits(got.result, want.result))
+            << r << (divide ? " / " : " * ") << b << " " << steps;
+        if (!SameBits(got.result, want.result))
+            break;
+        if (steps == 1 && !SameBits(want.result, divide ? r / b : r * b))
             ++doubleRoundingCases;
     }
-    // Products where the two roundings differ from one were among them.
-    EXPECT_GT(doubleRoundingCases, 50);
+    return doubleRoundingCases;
+}
+
+// One, two and three steps: a lone step, a merged pair, a pair and a lone step. Products where
+// the two roundings differ from one are among them.
+TEST_P(PowerPaths, SingleProductsEqualThePlainLoopBitForBit)
+{
+    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(false, 424242, 4000000, 3), 50);
 }
 
 TEST_P(PowerPaths, SingleQuotientsEqualThePlainLoopBitForBit)
 {
-    std::mt19937_64 random(8080);
-    std::uniform_real_distribution<double> significand(1.0, 2.0);
-    std::uniform_int_distribution<int> exponent(-60, 60);
-    int doubleRoundingCases = 0;
-    for (int i = 0; i < 3000000; ++i) {
-        const double r = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
-        const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
-        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(i % 2);
-        const Chain want = PlainLoop(r, b, steps, true);
-        const Chain got = RunPower(r, b, steps, true);
-        ASSERT_TRUE(SameBits(got.result, want.result)) << r << " / " << b << " " << steps;
-        if (steps == 1 && !SameBits(want.result, r / b))
-            ++doubleRoundingCases;
-    }
-    EXPECT_GT(doubleRoundingCases, 50);
+    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(true, 8080, 3000000, 2), 50);
 }
 
 TEST_P(PowerPaths, DoubleRoundingOfAKnownProduct)

@@ -1,4 +1,5 @@
 #include "gui_harness.h"
+#include "user_input.h"
 
 #include "application.h"
 #include "controls.h"
@@ -35,14 +36,6 @@ public:
 
 KeyForm *MainWindow = nullptr;
 KeyForm *Dialog = nullptr;
-
-// A click as the window system delivers it, so that modality applies.
-void ClickAsUser(QWidget *widget)
-{
-    QWidget *top = widget->window();
-    const QPoint at = widget->mapTo(top, widget->rect().center());
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-}
 
 class PlatformTest : public ::testing::Test
 {

@@ -1,5 +1,5 @@
 #include "gui_harness.h"
-#include "ui_helpers.h"
+#include "user_input.h"
 
 #include "keys.h"
 #include "look.h"

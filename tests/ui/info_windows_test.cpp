@@ -1,5 +1,5 @@
 #include "gui_harness.h"
-#include "ui_helpers.h"
+#include "user_input.h"
 
 #include "info_window.h"
 #include "look.h"

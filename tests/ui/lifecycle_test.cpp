@@ -1,5 +1,5 @@
 #include "gui_harness.h"
-#include "ui_helpers.h"
+#include "user_input.h"
 
 #include "application.h"
 #include "float_unit.h"
