@@ -1,7 +1,7 @@
-#include "application.h"
-#include "float_unit.h"
-#include "number_text.h"
-#include "startup.h"
+#include "platform/application.h"
+#include "calc/float_unit.h"
+#include "calc/number_text.h"
+#include "app/startup.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "application.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
+#include "platform/application.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
 // StrToFloat and FloatToStr beside the library conversions they build on, on a mix of texts
 // and values a calculator sees.
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 
-#include "number_text.h"
+#include "calc/number_text.h"
 
 #include <charconv>
 #include <cstdlib>

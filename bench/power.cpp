@@ -1,11 +1,11 @@
 // The power key's loop: ns per step of Evaluate under '^' beside a bare chain of double
 // multiplies, the floor of any method that multiplies once a step.
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 
-#include "float_unit.h"
-#include "keys.h"
-#include "number_text.h"
-#include "power.h"
+#include "calc/float_unit.h"
+#include "calc/keys.h"
+#include "calc/number_text.h"
+#include "calc/power.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // The calculator core: number text, the registers and one operation per key. It knows no
 // window and no Qt; the windows hand it an EntryField and report the faults it raises.
 
-#include "faults.h"
-#include "float_unit.h"
-#include "keys.h"
-#include "number_text.h"
-#include "power.h"
-#include "registers.h"
+#include "calc/faults.h"
+#include "calc/float_unit.h"
+#include "calc/keys.h"
+#include "calc/number_text.h"
+#include "calc/power.h"
+#include "calc/registers.h"

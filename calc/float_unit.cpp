@@ -1,17 +1,13 @@
-#include "float_unit.h"
+#include "calc/float_unit.h"
 
-#include "faults.h"
+#include "calc/faults.h"
 
 #include <cmath>
 #include <fenv.h>
 
 void SetFloatingPointSettings()
 {
-    // x87 control word: all faults masked, 64-bit precision, round to nearest.
-    unsigned short controlWord = 0;
-    asm volatile("fnstcw %0" : "=m"(controlWord));
-    controlWord = static_cast<unsigned short>((controlWord & ~0x0F3Fu) | 0x033Fu);
-    asm volatile("fldcw %0" : : "m"(controlWord));
+    FloatUnit::WriteControlWord(FloatUnit::ProgramControlWord(FloatUnit::ReadControlWord()));
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);
 }

@@ -1,9 +1,9 @@
-#include "keys.h"
+#include "calc/keys.h"
 
-#include "faults.h"
-#include "float_unit.h"
-#include "number_text.h"
-#include "power.h"
+#include "calc/faults.h"
+#include "calc/float_unit.h"
+#include "calc/number_text.h"
+#include "calc/power.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers.h"
+#include "calc/registers.h"
 
 // One operation for each key of the calculator. Operations catch nothing and return nothing:
 // a fault stops the operation at its step, the register that was to receive the faulty value

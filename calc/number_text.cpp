@@ -1,6 +1,7 @@
-#include "number_text.h"
+#include "calc/number_text.h"
 
-#include "faults.h"
+#include "calc/faults.h"
+#include "calc/float_unit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,69 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
-#include <langinfo.h>
 #include <locale.h>
 
-std::string DecimalSeparator = ".";
-
 namespace {
-
-// Saves the caller's floating-point settings and clears the fault flags (invalid operation,
-// division by zero, overflow); on exit clears them again and restores the settings, so a
-// conversion leaves no pending fault behind. Works on the x87 and SSE registers directly and
-// writes them only when they differ: fegetenv and fesetenv cost more than the conversion.
-class FloatEnvironmentGuard
-{
-public:
-    FloatEnvironmentGuard()
-    {
-        asm volatile("fnstcw %0" : "=m"(savedControl_));
-        asm volatile("stmxcsr %0" : "=m"(savedSse_));
-        // Extended precision, rounding to nearest, every fault masked.
-        control_ = static_cast<std::uint16_t>((savedControl_ | 0x033F) & ~0x0C00);
-        sse_ = (savedSse_ | 0x1F80) & ~0x6000u;
-        ClearFaultFlags();
-        if (control_ != savedControl_)
-            asm volatile("fldcw %0" : : "m"(control_));
-        if (sse_ != savedSse_)
-            asm volatile("ldmxcsr %0" : : "m"(sse_));
-    }
-    ~FloatEnvironmentGuard()
-    {
-        ClearFaultFlags();
-        if (control_ != savedControl_)
-            asm volatile("fldcw %0" : : "m"(savedControl_));
-        if (sse_ != savedSse_) {
-            const std::uint32_t restored = savedSse_ & ~kFaultFlags;
-            asm volatile("ldmxcsr %0" : : "m"(restored));
-        }
-    }
-    FloatEnvironmentGuard(const FloatEnvironmentGuard &) = delete;
-    FloatEnvironmentGuard &operator=(const FloatEnvironmentGuard &) = delete;
-
-private:
-    static constexpr std::uint32_t kFaultFlags = 0x0D; // invalid, zero divide, overflow
-
-    static void ClearFaultFlags()
-    {
-        std::uint16_t status = 0;
-        asm volatile("fnstsw %0" : "=m"(status));
-        if (status & kFaultFlags)
-            asm volatile("fnclex");
-        std::uint32_t sse = 0;
-        asm volatile("stmxcsr %0" : "=m"(sse));
-        if (sse & kFaultFlags) {
-            sse &= ~kFaultFlags;
-            asm volatile("ldmxcsr %0" : : "m"(sse));
-        }
-    }
-
-    std::uint16_t savedControl_ = 0;
-    std::uint16_t control_ = 0;
-    std::uint32_t savedSse_ = 0;
-    std::uint32_t sse_ = 0;
-};
 
 locale_t CLocale()
 {
@@ -125,8 +66,6 @@ long double ReadMagnitude(const char *begin, std::size_t length, std::size_t sep
     return strtold_l(buffer, nullptr, CLocale());
 }
 
-} // namespace
-
 // Digits read into an integer while the text is checked: exact while there are at most 19
 // significant ones.
 struct DecimalDigits
@@ -159,6 +98,8 @@ constexpr long double kPowersOfTen[kExactPowers + 1] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+} // namespace
 
 long double StrToFloat(const std::string &text)
 {
@@ -360,73 +301,4 @@ std::string FloatToStr(long double value)
         out.append(digits, static_cast<std::size_t>(length));
     }
     return out;
-}
-
-namespace {
-
-// Encodes one code point as UTF-8.
-std::string EncodeUtf8(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-// The locale the separator is read from: made from the user's settings at the first read and
-// again at each reset. Never freed while in use; replaced only on a reset.
-locale_t threadLocale = locale_t(nullptr);
-
-locale_t MakeUserLocale()
-{
-    locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", locale_t(nullptr));
-    if (locale == locale_t(nullptr))
-        locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "C", locale_t(nullptr));
-    return locale;
-}
-
-// The decimal symbol of a locale as one UTF-8 character, or "" when it is not exactly one.
-std::string DecimalSymbolOf(locale_t locale)
-{
-    const char *symbol = nl_langinfo_l(RADIXCHAR, locale);
-    if (symbol == nullptr || *symbol == '\0')
-        return {};
-    const std::size_t length = std::strlen(symbol);
-    const locale_t previous = uselocale(locale);
-    std::mbstate_t state{};
-    wchar_t wide = 0;
-    const std::size_t used = std::mbrtowc(&wide, symbol, length, &state);
-    uselocale(previous);
-    if (used != length || wide == 0)
-        return {};
-    return EncodeUtf8(static_cast<char32_t>(wide));
-}
-
-} // namespace
-
-void ReadDecimalSeparator(bool resetToUserDefault)
-{
-    if (resetToUserDefault || threadLocale == locale_t(nullptr)) {
-        const locale_t fresh = MakeUserLocale();
-        if (threadLocale != locale_t(nullptr))
-            freelocale(threadLocale);
-        threadLocale = fresh;
-    }
-    std::string symbol;
-    if (threadLocale != locale_t(nullptr))
-        symbol = DecimalSymbolOf(threadLocale);
-    DecimalSeparator = symbol.empty() ? "." : symbol;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "calc/decimal_separator.h"
+
 #include <cstdint>
 #include <string>
 
 // Number text: the conversions between the entry text and numbers. Texts are UTF-8; the
 // decimal separator is one whole character of the user's locale.
-
-// The one decimal separator of all number text: one UTF-8 character, "." when the locale
-// gives none or more than one.
-extern std::string DecimalSeparator;
 
 // Reads a decimal number (blanks, sign, digits, separator, exponent) correctly rounded to the
 // extended format. Refuses with EConvertError; never raises an arithmetic fault.
@@ -31,8 +29,3 @@ struct Decimal18
     int exponent; // X
 };
 Decimal18 NearestDecimal18(long double value);
-
-// Takes DecimalSeparator from the thread's locale. With resetToUserDefault, the thread's
-// locale is first made anew from the user's settings (LC_ALL, LC_NUMERIC, LANG), as after a
-// change of the regional settings.
-void ReadDecimalSeparator(bool resetToUserDefault = false);

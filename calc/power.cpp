@@ -1,13 +1,27 @@
-#include "power.h"
+#include "calc/power.h"
 
-#include "faults.h"
-#include "float_unit.h"
+#include "calc/faults.h"
+#include "calc/float_unit.h"
 
 #include <bit>
 #include <cmath>
 #include <immintrin.h>
 
 namespace {
+
+// Bits of an IEEE double: the exponent field, and everything but the sign.
+constexpr long long kExponentBits = 0x7FF0000000000000ll;
+constexpr long long kMagnitudeBits = 0x7FFFFFFFFFFFFFFFll;
+
+__attribute__((target("fma"))) inline __m128d ExponentMask()
+{
+    return _mm_castsi128_pd(_mm_set1_epi64x(kExponentBits));
+}
+
+__attribute__((target("fma"))) inline __m128d MagnitudeMask()
+{
+    return _mm_castsi128_pd(_mm_set1_epi64x(kMagnitudeBits));
+}
 
 bool SameBits(double a, double b)
 {
@@ -65,8 +79,8 @@ void RepeatOnExtended(double &result, double base, std::uint32_t steps)
 // the vector registers so that the chain of multiplies is the loop's only latency.
 __attribute__((target("fma"))) inline bool NeedsExtendedStep(__m128d hi, __m128d lo)
 {
-    const __m128d exponentMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FF0000000000000ll));
-    const __m128d absoluteMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m128d exponentMask = ExponentMask();
+    const __m128d absoluteMask = MagnitudeMask();
     const __m128d binade = _mm_and_pd(hi, exponentMask); // 2^e for normal hi
     const __m128d near = _mm_mul_sd(binade, _mm_set_sd(0x1p-53 * (1.0 - 0x1p-11)));
     const __m128d distance = _mm_and_pd(lo, absoluteMask);
@@ -104,8 +118,8 @@ __attribute__((target("fma"))) inline bool CarefulStep(double &r, double &before
 // zero, subnormal or infinite, or one equal to the partial result two steps back.
 __attribute__((target("fma"))) inline bool PairNeedsCare(__m128d his, __m128d los, __m128d twoBack)
 {
-    const __m128d exponentMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FF0000000000000ll));
-    const __m128d absoluteMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m128d exponentMask = ExponentMask();
+    const __m128d absoluteMask = MagnitudeMask();
     const __m128d binade = _mm_and_pd(his, exponentMask);
     const __m128d near = _mm_mul_pd(binade, _mm_set1_pd(0x1p-53 * (1.0 - 0x1p-11)));
     const __m128d nearMidpoint = _mm_cmpge_pd(_mm_and_pd(los, absoluteMask), near);
@@ -158,8 +172,8 @@ __attribute__((target("fma"))) void MultiplyFused(double &result, double base, s
 __attribute__((target("fma"))) inline bool QuotientNeedsExtendedStep(__m128d q, __m128d rem,
                                                                      __m128d absoluteBase)
 {
-    const __m128d exponentMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FF0000000000000ll));
-    const __m128d absoluteMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m128d exponentMask = ExponentMask();
+    const __m128d absoluteMask = MagnitudeMask();
     const __m128d binade = _mm_and_pd(q, exponentMask);
     if (_mm_comilt_sd(binade, _mm_set_sd(0x1p-900)))
         return true;

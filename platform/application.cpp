@@ -1,8 +1,8 @@
-#include "application.h"
+#include "platform/application.h"
 
-#include "dispatch.h"
-#include "form.h"
-#include "look.h"
+#include "platform/dispatch.h"
+#include "platform/form.h"
+#include "platform/look.h"
 
 #include <QApplication>
 #include <QEvent>

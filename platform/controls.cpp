@@ -1,6 +1,6 @@
-#include "controls.h"
+#include "platform/controls.h"
 
-#include "dispatch.h"
+#include "platform/dispatch.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "dispatch.h"
+#include "platform/dispatch.h"
 
-#include "application.h"
+#include "platform/application.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "form.h"
+#include "platform/form.h"
 
-#include "application.h"
-#include "dispatch.h"
-#include "menu.h"
+#include "platform/application.h"
+#include "platform/dispatch.h"
+#include "platform/menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "menu.h"
+#include "platform/menu.h"
 
-#include "dispatch.h"
+#include "platform/dispatch.h"
 
 #include <QAction>
 #include <QMenu>

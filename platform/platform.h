@@ -4,9 +4,9 @@
 // the classic look and the one dispatch through which every handler of the program runs.
 // It knows nothing of the calculator: faults reach it as std::exception.
 
-#include "application.h"
-#include "controls.h"
-#include "dispatch.h"
-#include "form.h"
-#include "look.h"
-#include "menu.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/dispatch.h"
+#include "platform/form.h"
+#include "platform/look.h"
+#include "platform/menu.h"

@@ -1,7 +1,7 @@
-#include "info_window.h"
+#include "ui/info_window.h"
 
-#include "captions.h"
-#include "look.h"
+#include "ui/captions.h"
+#include "platform/look.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls.h"
-#include "form.h"
+#include "platform/controls.h"
+#include "platform/form.h"
 
 #include <functional>
 

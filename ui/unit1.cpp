@@ -1,10 +1,10 @@
-#include "unit1.h"
+#include "ui/unit1.h"
 
-#include "captions.h"
-#include "keys.h"
-#include "look.h"
-#include "unit2.h"
-#include "unit3.h"
+#include "ui/captions.h"
+#include "calc/keys.h"
+#include "platform/look.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
 
 #include <QIcon>
 

@@ -1,8 +1,8 @@
-#include "unit2.h"
+#include "ui/unit2.h"
 
-#include "captions.h"
-#include "info_window.h"
-#include "look.h"
+#include "ui/captions.h"
+#include "ui/info_window.h"
+#include "platform/look.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls.h"
-#include "form.h"
+#include "platform/controls.h"
+#include "platform/form.h"
 
 // The Help window: a read-only text over a still life, and a close button.
 class TForm2 : public TForm

@@ -1,8 +1,8 @@
-#include "unit3.h"
+#include "ui/unit3.h"
 
-#include "captions.h"
-#include "info_window.h"
-#include "look.h"
+#include "ui/captions.h"
+#include "ui/info_window.h"
+#include "platform/look.h"
 
 TForm3 *Form3 = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls.h"
-#include "form.h"
+#include "platform/controls.h"
+#include "platform/form.h"
 
 // The About window: the author's greeting, editable, over the toy pigs, and a close button.
 class TForm3 : public TForm

@@ -1,7 +1,7 @@
-#include "key_player.h"
+#include "tests/calc/key_player.h"
 
-#include "faults.h"
-#include "keys.h"
+#include "calc/faults.h"
+#include "calc/keys.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers.h"
+#include "calc/registers.h"
 
 #include <string>
 

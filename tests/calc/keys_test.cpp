@@ -1,9 +1,9 @@
-#include "key_player.h"
+#include "tests/calc/key_player.h"
 
-#include "keys.h"
+#include "calc/keys.h"
 
-#include "float_unit.h"
-#include "number_text.h"
+#include "calc/float_unit.h"
+#include "calc/number_text.h"
 
 #include <gtest/gtest.h>
 

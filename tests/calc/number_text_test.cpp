@@ -1,7 +1,7 @@
-#include "big_integer.h"
+#include "tests/calc/big_integer.h"
 
-#include "faults.h"
-#include "number_text.h"
+#include "calc/faults.h"
+#include "calc/number_text.h"
 
 #include <gtest/gtest.h>
 

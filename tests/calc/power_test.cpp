@@ -1,6 +1,6 @@
-#include "faults.h"
-#include "float_unit.h"
-#include "power.h"
+#include "calc/faults.h"
+#include "calc/float_unit.h"
+#include "calc/power.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real program, started as a user starts it on an X display (Xvfb in the tests), driven
 // by the mouse and keyboard through XTest.
-#include "x11_session.h"
+#include "tests/e2e/x11_session.h"
 
 #include <QDir>
 

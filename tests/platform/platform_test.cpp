@@ -1,11 +1,11 @@
-#include "gui_harness.h"
-#include "user_input.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/user_input.h"
 
-#include "application.h"
-#include "controls.h"
-#include "dispatch.h"
-#include "form.h"
-#include "menu.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/dispatch.h"
+#include "platform/form.h"
+#include "platform/menu.h"
 
 #include <QApplication>
 #include <QPointer>

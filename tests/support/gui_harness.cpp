@@ -1,6 +1,6 @@
-#include "gui_harness.h"
+#include "tests/support/gui_harness.h"
 
-#include "form.h"
+#include "platform/form.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "gui_harness.h"
-#include "user_input.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/user_input.h"
 
-#include "keys.h"
-#include "look.h"
-#include "number_text.h"
-#include "registers.h"
-#include "unit1.h"
+#include "calc/keys.h"
+#include "platform/look.h"
+#include "calc/number_text.h"
+#include "calc/registers.h"
+#include "ui/unit1.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
-#include "gui_harness.h"
-#include "user_input.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/user_input.h"
 
-#include "info_window.h"
-#include "look.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
+#include "ui/info_window.h"
+#include "platform/look.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,14 +1,14 @@
-#include "gui_harness.h"
-#include "user_input.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/user_input.h"
 
-#include "application.h"
-#include "float_unit.h"
-#include "number_text.h"
-#include "registers.h"
-#include "startup.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
+#include "platform/application.h"
+#include "calc/float_unit.h"
+#include "calc/number_text.h"
+#include "calc/registers.h"
+#include "app/startup.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "gui_harness.h"
+#include "tests/support/gui_harness.h"
 
 #include <QFile>
 #include <QIcon>

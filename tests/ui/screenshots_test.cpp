@@ -1,8 +1,8 @@
-#include "gui_harness.h"
+#include "tests/support/gui_harness.h"
 
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
-#include "gui_harness.h"
+#include "tests/support/gui_harness.h"
 
-#include "application.h"
-#include "float_unit.h"
-#include "number_text.h"
-#include "startup.h"
-#include "unit1.h"
+#include "platform/application.h"
+#include "calc/float_unit.h"
+#include "calc/number_text.h"
+#include "app/startup.h"
+#include "ui/unit1.h"
 
 #include <QTest>
 
