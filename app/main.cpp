@@ -1,7 +1,7 @@
-#include "platform/application.h"
+#include "app/startup.h"
 #include "calc/float_unit.h"
 #include "calc/number_text.h"
-#include "app/startup.h"
+#include "platform/application.h"
 
 #include <exception>
 

@@ -80,10 +80,10 @@ class FloatEnvironmentGuard
 {
 public:
     FloatEnvironmentGuard()
-        : savedControl_(FloatUnit::ReadControlWord()),
-          savedSse_(FloatUnit::ReadMxcsr()),
-          control_(FloatUnit::ProgramControlWord(savedControl_)),
-          sse_(FloatUnit::ProgramMxcsr(savedSse_))
+        : savedControl_(FloatUnit::ReadControlWord())
+        , savedSse_(FloatUnit::ReadMxcsr())
+        , control_(FloatUnit::ProgramControlWord(savedControl_))
+        , sse_(FloatUnit::ProgramMxcsr(savedSse_))
     {
         FloatUnit::ClearFaultFlags();
         if (control_ != savedControl_)

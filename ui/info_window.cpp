@@ -1,7 +1,7 @@
 #include "ui/info_window.h"
 
-#include "ui/captions.h"
 #include "platform/look.h"
+#include "ui/captions.h"
 
 #include <QFile>
 

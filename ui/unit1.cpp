@@ -1,8 +1,8 @@
 #include "ui/unit1.h"
 
-#include "ui/captions.h"
 #include "calc/keys.h"
 #include "platform/look.h"
+#include "ui/captions.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
 

@@ -3,10 +3,10 @@
 // The three windows of the program: the calculator (Unit1), Help (Unit2) and About (Unit3).
 // Each holds its layout and its handlers; the calculator's state lives in the core.
 
+#include "calc/registers.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/menu.h"
-#include "calc/registers.h"
 
 #include <array>
 

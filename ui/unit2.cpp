@@ -1,8 +1,8 @@
 #include "ui/unit2.h"
 
+#include "platform/look.h"
 #include "ui/captions.h"
 #include "ui/info_window.h"
-#include "platform/look.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -1,8 +1,8 @@
 #include "ui/unit3.h"
 
+#include "platform/look.h"
 #include "ui/captions.h"
 #include "ui/info_window.h"
-#include "platform/look.h"
 
 TForm3 *Form3 = nullptr;
 

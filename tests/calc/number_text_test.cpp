@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         saved_ = DecimalSeparator;
-        DecimalSeparator = ",";
+        DecimalSeparator.assign(1, ',');
     }
     void TearDown() override { DecimalSeparator = saved_; }
 
@@ -393,10 +393,10 @@ TEST_F(SeparatorTest, ShortTextsReadAsTheLibraryReadsThem)
             digits += static_cast<char>('0' + random() % 10);
         const int point = static_cast<int>(random() % (length + 1));
         const int exponent = static_cast<int>(random() % 61) - 30;
-        const std::string ours = digits.substr(0, point) + "," + digits.substr(point) + "E" +
-                                 std::to_string(exponent);
-        const std::string theirs = digits.substr(0, point) + "." + digits.substr(point) + "e" +
-                                   std::to_string(exponent);
+        const std::string ours =
+            digits.substr(0, point) + "," + digits.substr(point) + "E" + std::to_string(exponent);
+        const std::string theirs =
+            digits.substr(0, point) + "." + digits.substr(point) + "e" + std::to_string(exponent);
         const long double want = strtold_l(theirs.c_str(), nullptr, c);
         ASSERT_TRUE(SameValue(StrToFloat(ours), want)) << ours;
     }

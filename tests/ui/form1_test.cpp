@@ -2,9 +2,9 @@
 #include "tests/support/user_input.h"
 
 #include "calc/keys.h"
-#include "platform/look.h"
 #include "calc/number_text.h"
 #include "calc/registers.h"
+#include "platform/look.h"
 #include "ui/unit1.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/user_input.h"
 
-#include "ui/info_window.h"
 #include "platform/look.h"
+#include "ui/info_window.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"

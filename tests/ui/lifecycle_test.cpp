@@ -1,11 +1,11 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/user_input.h"
 
-#include "platform/application.h"
+#include "app/startup.h"
 #include "calc/float_unit.h"
 #include "calc/number_text.h"
 #include "calc/registers.h"
-#include "app/startup.h"
+#include "platform/application.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"

@@ -1,9 +1,9 @@
 #include "tests/support/gui_harness.h"
 
-#include "platform/application.h"
+#include "app/startup.h"
 #include "calc/float_unit.h"
 #include "calc/number_text.h"
-#include "app/startup.h"
+#include "platform/application.h"
 #include "ui/unit1.h"
 
 #include <QTest>
