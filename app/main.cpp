@@ -1,6 +1,4 @@
 #include "app/startup.h"
-#include "calc/float_unit.h"
-#include "calc/number_text.h"
 #include "platform/application.h"
 
 #include <exception>
@@ -8,11 +6,8 @@
 int main(int argc, char **argv)
 {
     InstallLastChanceReport();
-    SetFloatingPointSettings();
-    ReadDecimalSeparator();
     try {
-        TApplication application(argc, argv);
-        application.OnSettingsChange = [] { ReadDecimalSeparator(true); };
+        const auto application = StartApplication(argc, argv);
         CreateWindows();
         RunAndShutDown();
     } catch (const std::exception &fault) {

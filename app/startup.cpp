@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "calc/decimal_separator.h"
+#include "calc/float_unit.h"
 #include "platform/application.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
@@ -25,6 +27,15 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 }
 
 } // namespace
+
+std::unique_ptr<TApplication> StartApplication(int argc, char **argv)
+{
+    SetFloatingPointSettings();
+    ReadDecimalSeparator();
+    auto application = std::make_unique<TApplication>(argc, argv);
+    application->OnSettingsChange = [] { ReadDecimalSeparator(true); };
+    return application;
+}
 
 void CreateWindows()
 {

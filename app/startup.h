@@ -1,6 +1,15 @@
 #pragma once
 
+#include <memory>
+
+class TApplication;
+
 // The program's start-up and shutdown, in their order, for main() and the tests.
+
+// The steps before the windows: the floating-point settings, the decimal separator from the
+// user's locale, then the application object, which reads the separator again whenever the
+// system announces changed regional settings.
+[[nodiscard]] std::unique_ptr<TApplication> StartApplication(int argc, char **argv);
 
 // Initialize, then the three windows: Form1 (the main window, whose creation event resets
 // the memory cells), Form2, Form3.

@@ -32,7 +32,7 @@ void EvaluatePower(benchmark::State &state, bool fused, std::int64_t steps = kSt
     SetFastPowerPathEnabled(true);
 }
 
-// Negative exponents divide, on the extended unit.
+// Negative exponents divide, on the fused path where the CPU has FMA.
 void BM_EvaluateNegativePower(benchmark::State &state) { EvaluatePower(state, true, -kSteps); }
 
 // The largest exponent the key takes, once: the seconds a user waits.

@@ -5,6 +5,7 @@
 
 #include "calc/faults.h"
 #include "calc/float_unit.h"
+#include "calc/key_table.h"
 #include "calc/keys.h"
 #include "calc/number_text.h"
 #include "calc/power.h"

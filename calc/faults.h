@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 // The fault family of the calculator. Every fault carries the English message that the
 // error report box shows; the class tells what went wrong.

@@ -6,6 +6,8 @@
 #include "calc/power.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 CalculatorRegisters Registers;
 
@@ -14,14 +16,22 @@ namespace {
 // pi rounded to the nearest extended value.
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
+// The memory cell 1 or 2; there is no other.
 double &Cell(CalculatorRegisters &regs, int cell)
 {
-    return cell == 2 ? regs.Memory2 : regs.Memory1;
+    switch (cell) {
+    case 1:
+        return regs.Memory1;
+    case 2:
+        return regs.Memory2;
+    default:
+        throw std::invalid_argument("no memory cell " + std::to_string(cell));
+    }
 }
 
 void Show(EntryField &entry, double value) { entry.ReplaceText(FloatToStr(value)); }
 
-// Steps shared by the function keys: the argument into FirstOperand, the entry cleared.
+// The first step of the function keys: the entry text, converted, into FirstOperand.
 void TakeArgument(CalculatorRegisters &regs, EntryField &entry)
 {
     StoreToRegister(regs.FirstOperand, StrToFloat(entry.ReadText()));

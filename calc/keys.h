@@ -24,7 +24,8 @@ void SquareRoot(CalculatorRegisters &regs, EntryField &entry);
 void Reciprocal(CalculatorRegisters &regs, EntryField &entry);
 void ChoosePower(CalculatorRegisters &regs, EntryField &entry);
 
-// cell: 1 or 2.
+// cell: 1 or 2; any other number is refused with std::invalid_argument, a fault of the
+// caller and not of the user.
 void MemoryAdd(CalculatorRegisters &regs, EntryField &entry, int cell);
 void MemorySubtract(CalculatorRegisters &regs, EntryField &entry, int cell);
 void MemoryRecall(CalculatorRegisters &regs, EntryField &entry, int cell);

@@ -10,15 +10,15 @@
 
 // Reads a decimal number (blanks, sign, digits, separator, exponent) correctly rounded to the
 // extended format. Refuses with EConvertError; never raises an arithmetic fault.
-long double StrToFloat(const std::string &text);
+[[nodiscard]] long double StrToFloat(const std::string &text);
 
 // Reads a 32-bit integer, decimal or hexadecimal ("$1F", "0x1F", "x1F"). Refuses with
 // EConvertError.
-std::int32_t StrToInt(const std::string &text);
+[[nodiscard]] std::int32_t StrToInt(const std::string &text);
 
 // Writes a value with up to 15 significant digits, in fixed form from 0,0001 up to 1E15 and
 // in exponent form outside it.
-std::string FloatToStr(long double value);
+[[nodiscard]] std::string FloatToStr(long double value);
 
 // The 18 decimal digits of N, the integer nearest to |v| * 10^(18 - X) (ties to even), and
 // X, with 10^(X-1) <= |v| < 10^X; X is one more when the rounding reaches 10^18. For finite
@@ -28,4 +28,4 @@ struct Decimal18
     char digits[18];
     int exponent; // X
 };
-Decimal18 NearestDecimal18(long double value);
+[[nodiscard]] Decimal18 NearestDecimal18(long double value);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // The one record of calculator state. Every field starts at zero.
 struct CalculatorRegisters

@@ -81,7 +81,19 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::AddForm(TForm *form) { forms_.push_back(form); }
+void TApplication::AddForm(TForm *form)
+{
+    form->SetOwner(this);
+    forms_.push_back(form);
+}
+
+void TApplication::FormClosed(TForm &form)
+{
+    if (&form == MainForm())
+        Terminate();
+    else
+        form.hide();
+}
 
 void TApplication::Run()
 {

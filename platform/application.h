@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
+
 class QApplication;
-class TForm;
 
 // The application title derived from a program file's path: the name after the last "/",
 // cut at its first ".", every character after the first in lower case.
@@ -23,7 +24,7 @@ QString ErrorBoxText(const std::string &message);
 
 // The one application object: owns the Qt application and the program's windows, runs the
 // event loop, and reports every fault that leaves a handler in the error report box.
-class TApplication : public QObject
+class TApplication : public QObject, public TFormOwner
 {
 public:
     // Qt sees only the program's name: no Qt option can be given on the command line.
@@ -54,7 +55,8 @@ public:
     void Run();
     // Posts the end of the program; the loop ends once the running handler has returned.
     void Terminate();
-    bool Terminated() const { return terminated_; }
+    bool Terminated() const override { return terminated_; }
+    void FormClosed(TForm &form) override;
 
     // Hides the windows and destroys them, the last made first.
     void DestroyForms();

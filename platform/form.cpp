@@ -1,6 +1,5 @@
 #include "platform/form.h"
 
-#include "platform/application.h"
 #include "platform/dispatch.h"
 #include "platform/menu.h"
 
@@ -118,8 +117,8 @@ void TForm::Close()
         SetModalResult(mrCancel);
         return;
     }
-    if (Application != nullptr && Application->MainForm() == this)
-        Application->Terminate();
+    if (owner_ != nullptr)
+        owner_->FormClosed(*this);
     else
         hide();
 }
@@ -153,7 +152,7 @@ int TForm::ShowModal()
 
     QEventLoop loop;
     modalLoop_ = &loop;
-    if (Application == nullptr || !Application->Terminated())
+    if (owner_ == nullptr || !owner_->Terminated())
         loop.exec(QEventLoop::DialogExec);
     modalLoop_ = nullptr;
     if (modalResult_ == mrNone)

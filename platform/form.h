@@ -5,7 +5,21 @@
 #include <functional>
 
 class QEventLoop;
+class TForm;
 class TMainMenu;
+
+// What a window tells its owner, the application object, which sets itself as the owner of
+// every window it makes; the window knows nothing more of it.
+class TFormOwner
+{
+public:
+    virtual ~TFormOwner() = default;
+    // A window not shown modally has been closed: the main window ends the program, any other
+    // is hidden.
+    virtual void FormClosed(TForm &form) = 0;
+    // Whether the program is ending, so that no modal showing starts any more.
+    virtual bool Terminated() const = 0;
+};
 
 enum class TBorderStyle
 {
@@ -53,6 +67,8 @@ public:
     // The main window's first showing when the event loop starts.
     void ShowAtStart();
 
+    void SetOwner(TFormOwner *owner) { owner_ = owner; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -68,4 +84,5 @@ private:
     double scale_ = 1.0;
     int modalResult_ = mrNone;
     QEventLoop *modalLoop_ = nullptr;
+    TFormOwner *owner_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/unit1.h"
 
+#include "calc/key_table.h"
 #include "calc/keys.h"
 #include "platform/look.h"
 #include "ui/captions.h"
@@ -7,6 +8,9 @@
 #include "ui/unit3.h"
 
 #include <QIcon>
+
+#include <stdexcept>
+#include <string>
 
 TForm1 *Form1 = nullptr;
 
@@ -22,11 +26,13 @@ enum class KeyFont
     None    // picture keys
 };
 
+// A key as the window shows it. id names its operation in the core's key table and is the
+// caption of a key without a glyph; the exit key has no id, as it runs no core operation.
 struct KeyRow
 {
     int number; // BitBtn<number>
+    const char *id;
     int left, top, width, height;
-    QString caption;
     KeyFont font;
     const char *glyph; // resource of a picture key
     void (TForm1::*handler)();
@@ -34,42 +40,41 @@ struct KeyRow
 
 // The keys in tab order (the entry field comes first, at 0).
 const KeyRow kKeys[] = {
-    {1, 136, 184, 41, 41, QStringLiteral("1"), KeyFont::Key, nullptr, &TForm1::BitBtn1Click},
-    {2, 184, 184, 41, 41, QStringLiteral("2"), KeyFont::Key, nullptr, &TForm1::BitBtn2Click},
-    {3, 232, 184, 41, 41, QStringLiteral("3"), KeyFont::Key, nullptr, &TForm1::BitBtn3Click},
-    {4, 136, 136, 41, 41, QStringLiteral("4"), KeyFont::Key, nullptr, &TForm1::BitBtn4Click},
-    {5, 184, 136, 41, 41, QStringLiteral("5"), KeyFont::Key, nullptr, &TForm1::BitBtn5Click},
-    {6, 232, 136, 41, 41, QStringLiteral("6"), KeyFont::Key, nullptr, &TForm1::BitBtn6Click},
-    {7, 136, 88, 41, 41, QStringLiteral("7"), KeyFont::Key, nullptr, &TForm1::BitBtn7Click},
-    {8, 184, 88, 41, 41, QStringLiteral("8"), KeyFont::Key, nullptr, &TForm1::BitBtn8Click},
-    {9, 232, 88, 41, 41, QStringLiteral("9"), KeyFont::Key, nullptr, &TForm1::BitBtn9Click},
-    {10, 280, 88, 41, 41, QStringLiteral("0"), KeyFont::Key, nullptr, &TForm1::BitBtn10Click},
-    {11, 376, 88, 41, 41, QStringLiteral("sin"), KeyFont::Key, nullptr, &TForm1::BitBtn11Click},
-    {12, 376, 136, 41, 41, QStringLiteral("cos"), KeyFont::Key, nullptr, &TForm1::BitBtn12Click},
-    {13, 376, 184, 41, 41, QStringLiteral("tg"), KeyFont::Key, nullptr, &TForm1::BitBtn13Click},
-    {14, 424, 88, 41, 41, QStringLiteral("ctg"), KeyFont::Key, nullptr, &TForm1::BitBtn14Click},
-    {15, 472, 88, 65, 25, QStringLiteral("M1+"), KeyFont::Key, nullptr, &TForm1::BitBtn15Click},
-    {16, 472, 120, 65, 25, QStringLiteral("M1-"), KeyFont::Key, nullptr, &TForm1::BitBtn16Click},
-    {17, 328, 184, 41, 41, QStringLiteral("+"), KeyFont::Key, nullptr, &TForm1::BitBtn17Click},
-    {18, 328, 88, 41, 41, QStringLiteral("-"), KeyFont::Key, nullptr, &TForm1::BitBtn18Click},
-    {19, 424, 136, 41, 89, QStringLiteral("="), KeyFont::Key19, nullptr, &TForm1::BitBtn19Click},
-    {20, 280, 136, 41, 41, QStringLiteral("*"), KeyFont::Window, nullptr, &TForm1::BitBtn20Click},
-    {21, 328, 136, 41, 41, QStringLiteral("/"), KeyFont::Key, nullptr, &TForm1::BitBtn21Click},
-    {22, 8, 88, 65, 48, QStringLiteral("C"), KeyFont::KeyRed, nullptr, &TForm1::BitBtn22Click},
-    {25, 280, 184, 41, 41, QStringLiteral(","), KeyFont::Key24, nullptr, &TForm1::BitBtn25Click},
-    {27, 8, 144, 65, 80, Captions::Exit, KeyFont::KeyRed, nullptr, &TForm1::BitBtn27Click},
-    {28, 472, 160, 65, 25, QStringLiteral("MP1"), KeyFont::Key, nullptr, &TForm1::BitBtn28Click},
-    {29, 472, 200, 65, 25, QStringLiteral("MC1"), KeyFont::Key, nullptr, &TForm1::BitBtn29Click},
-    {30, 544, 88, 65, 25, QStringLiteral("M2+"), KeyFont::Key, nullptr, &TForm1::BitBtn30Click},
-    {32, 544, 160, 65, 25, QStringLiteral("MP2"), KeyFont::Key, nullptr, &TForm1::BitBtn32Click},
-    {33, 544, 120, 65, 25, QStringLiteral("M2-"), KeyFont::Key, nullptr, &TForm1::BitBtn33Click},
-    {31, 544, 200, 65, 25, QStringLiteral("MC2"), KeyFont::Key, nullptr, &TForm1::BitBtn31Click},
-    {26, 80, 88, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/square_root.bmp",
+    {1, "1", 136, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn1Click},
+    {2, "2", 184, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn2Click},
+    {3, "3", 232, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn3Click},
+    {4, "4", 136, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn4Click},
+    {5, "5", 184, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn5Click},
+    {6, "6", 232, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn6Click},
+    {7, "7", 136, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn7Click},
+    {8, "8", 184, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn8Click},
+    {9, "9", 232, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn9Click},
+    {10, "0", 280, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn10Click},
+    {11, "sin", 376, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn11Click},
+    {12, "cos", 376, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn12Click},
+    {13, "tg", 376, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn13Click},
+    {14, "ctg", 424, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn14Click},
+    {15, "M1+", 472, 88, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn15Click},
+    {16, "M1-", 472, 120, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn16Click},
+    {17, "+", 328, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn17Click},
+    {18, "-", 328, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn18Click},
+    {19, "=", 424, 136, 41, 89, KeyFont::Key19, nullptr, &TForm1::BitBtn19Click},
+    {20, "*", 280, 136, 41, 41, KeyFont::Window, nullptr, &TForm1::BitBtn20Click},
+    {21, "/", 328, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn21Click},
+    {22, "C", 8, 88, 65, 48, KeyFont::KeyRed, nullptr, &TForm1::BitBtn22Click},
+    {25, ",", 280, 184, 41, 41, KeyFont::Key24, nullptr, &TForm1::BitBtn25Click},
+    {27, nullptr, 8, 144, 65, 80, KeyFont::KeyRed, nullptr, &TForm1::BitBtn27Click},
+    {28, "MP1", 472, 160, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn28Click},
+    {29, "MC1", 472, 200, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn29Click},
+    {30, "M2+", 544, 88, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn30Click},
+    {32, "MP2", 544, 160, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn32Click},
+    {33, "M2-", 544, 120, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn33Click},
+    {31, "MC2", 544, 200, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn31Click},
+    {26, "sqrt", 80, 88, 49, 41, KeyFont::None, ":/pictures/square_root.bmp",
      &TForm1::BitBtn26Click},
-    {23, 80, 184, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/reciprocal.bmp",
+    {23, "1/x", 80, 184, 49, 41, KeyFont::None, ":/pictures/reciprocal.bmp",
      &TForm1::BitBtn23Click},
-    {24, 80, 136, 49, 41, QStringLiteral(""), KeyFont::None, ":/pictures/power.bmp",
-     &TForm1::BitBtn24Click},
+    {24, "x^y", 80, 136, 49, 41, KeyFont::None, ":/pictures/power.bmp", &TForm1::BitBtn24Click},
 };
 
 QFont WindowFont() { return SansSerifFont(16, FontStyle::Bold); }
@@ -149,10 +154,16 @@ void TForm1::CreateKeys()
         auto *key = new TBitBtn(Client());
         key->setObjectName(QStringLiteral("BitBtn%1").arg(row.number));
         key->setGeometry(row.left, row.top, row.width, row.height);
-        key->setText(row.caption);
-        ApplyKeyFont(key, row.font);
         if (row.glyph != nullptr)
             key->SetGlyph(QImage(QString::fromLatin1(row.glyph)));
+        else
+            key->setText(row.id != nullptr ? QString::fromUtf8(row.id) : Captions::Exit);
+        ApplyKeyFont(key, row.font);
+        if (row.id != nullptr) {
+            operations_[static_cast<std::size_t>(row.number)] = FindKey(row.id);
+            if (operations_[static_cast<std::size_t>(row.number)] == nullptr)
+                throw std::logic_error(std::string("no core key ") + row.id);
+        }
         key->OnClick = [this, handler = row.handler] { (this->*handler)(); };
         QWidget::setTabOrder(previous, key);
         previous = key;
@@ -160,41 +171,46 @@ void TForm1::CreateKeys()
     }
 }
 
+void TForm1::RunKey(int number)
+{
+    operations_[static_cast<std::size_t>(number)](Registers, entry_);
+}
+
 void TForm1::FormCreate() { ResetMemory(Registers); }
 
-void TForm1::BitBtn1Click() { AppendDigit(entry_, '1'); }
-void TForm1::BitBtn2Click() { AppendDigit(entry_, '2'); }
-void TForm1::BitBtn3Click() { AppendDigit(entry_, '3'); }
-void TForm1::BitBtn4Click() { AppendDigit(entry_, '4'); }
-void TForm1::BitBtn5Click() { AppendDigit(entry_, '5'); }
-void TForm1::BitBtn6Click() { AppendDigit(entry_, '6'); }
-void TForm1::BitBtn7Click() { AppendDigit(entry_, '7'); }
-void TForm1::BitBtn8Click() { AppendDigit(entry_, '8'); }
-void TForm1::BitBtn9Click() { AppendDigit(entry_, '9'); }
-void TForm1::BitBtn10Click() { AppendDigit(entry_, '0'); }
-void TForm1::BitBtn11Click() { Sine(Registers, entry_); }
-void TForm1::BitBtn12Click() { Cosine(Registers, entry_); }
-void TForm1::BitBtn13Click() { Tangent(Registers, entry_); }
-void TForm1::BitBtn14Click() { Cotangent(Registers, entry_); }
-void TForm1::BitBtn15Click() { MemoryAdd(Registers, entry_, 1); }
-void TForm1::BitBtn16Click() { MemorySubtract(Registers, entry_, 1); }
-void TForm1::BitBtn17Click() { ChooseOperation(Registers, entry_, '+'); }
-void TForm1::BitBtn18Click() { ChooseOperation(Registers, entry_, '-'); }
-void TForm1::BitBtn19Click() { Evaluate(Registers, entry_); }
-void TForm1::BitBtn20Click() { ChooseOperation(Registers, entry_, '*'); }
-void TForm1::BitBtn21Click() { ChooseOperation(Registers, entry_, '/'); }
-void TForm1::BitBtn22Click() { ClearEntry(entry_); }
-void TForm1::BitBtn23Click() { Reciprocal(Registers, entry_); }
-void TForm1::BitBtn24Click() { ChoosePower(Registers, entry_); }
-void TForm1::BitBtn25Click() { AppendComma(entry_); }
-void TForm1::BitBtn26Click() { SquareRoot(Registers, entry_); }
+void TForm1::BitBtn1Click() { RunKey(1); }
+void TForm1::BitBtn2Click() { RunKey(2); }
+void TForm1::BitBtn3Click() { RunKey(3); }
+void TForm1::BitBtn4Click() { RunKey(4); }
+void TForm1::BitBtn5Click() { RunKey(5); }
+void TForm1::BitBtn6Click() { RunKey(6); }
+void TForm1::BitBtn7Click() { RunKey(7); }
+void TForm1::BitBtn8Click() { RunKey(8); }
+void TForm1::BitBtn9Click() { RunKey(9); }
+void TForm1::BitBtn10Click() { RunKey(10); }
+void TForm1::BitBtn11Click() { RunKey(11); }
+void TForm1::BitBtn12Click() { RunKey(12); }
+void TForm1::BitBtn13Click() { RunKey(13); }
+void TForm1::BitBtn14Click() { RunKey(14); }
+void TForm1::BitBtn15Click() { RunKey(15); }
+void TForm1::BitBtn16Click() { RunKey(16); }
+void TForm1::BitBtn17Click() { RunKey(17); }
+void TForm1::BitBtn18Click() { RunKey(18); }
+void TForm1::BitBtn19Click() { RunKey(19); }
+void TForm1::BitBtn20Click() { RunKey(20); }
+void TForm1::BitBtn21Click() { RunKey(21); }
+void TForm1::BitBtn22Click() { RunKey(22); }
+void TForm1::BitBtn23Click() { RunKey(23); }
+void TForm1::BitBtn24Click() { RunKey(24); }
+void TForm1::BitBtn25Click() { RunKey(25); }
+void TForm1::BitBtn26Click() { RunKey(26); }
 void TForm1::BitBtn27Click() { Close(); }
-void TForm1::BitBtn28Click() { MemoryRecall(Registers, entry_, 1); }
-void TForm1::BitBtn29Click() { MemoryClear(Registers, 1); }
-void TForm1::BitBtn30Click() { MemoryAdd(Registers, entry_, 2); }
-void TForm1::BitBtn31Click() { MemoryClear(Registers, 2); }
-void TForm1::BitBtn32Click() { MemoryRecall(Registers, entry_, 2); }
-void TForm1::BitBtn33Click() { MemorySubtract(Registers, entry_, 2); }
+void TForm1::BitBtn28Click() { RunKey(28); }
+void TForm1::BitBtn29Click() { RunKey(29); }
+void TForm1::BitBtn30Click() { RunKey(30); }
+void TForm1::BitBtn31Click() { RunKey(31); }
+void TForm1::BitBtn32Click() { RunKey(32); }
+void TForm1::BitBtn33Click() { RunKey(33); }
 
 void TForm1::N2Click() { Close(); }
 void TForm1::N4Click() { Edit1->CopyToClipboard(); }

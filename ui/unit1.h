@@ -3,6 +3,7 @@
 // The three windows of the program: the calculator (Unit1), Help (Unit2) and About (Unit3).
 // Each holds its layout and its handlers; the calculator's state lives in the core.
 
+#include "calc/key_table.h"
 #include "calc/registers.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -82,8 +83,11 @@ public:
 private:
     void CreateMenu();
     void CreateKeys();
+    // Runs the core operation of BitBtn<number> on the registers and the entry field.
+    void RunKey(int number);
 
     EditEntryField entry_{Edit1};
+    std::array<KeyOperation, 34> operations_{}; // by BitBtn number
 };
 
 extern TForm1 *Form1;

@@ -1,53 +1,12 @@
 #include "tests/calc/key_player.h"
 
 #include "calc/faults.h"
-#include "calc/keys.h"
+#include "calc/key_table.h"
 
-#include <functional>
 #include <map>
 #include <stdexcept>
 
 namespace {
-
-using Key = std::function<void(CalculatorRegisters &, EntryField &)>;
-
-const std::map<std::string, Key> &Keys()
-{
-    static const std::map<std::string, Key> keys = [] {
-        std::map<std::string, Key> k;
-        for (char d = '0'; d <= '9'; ++d)
-            k[std::string(1, d)] = [d](CalculatorRegisters &, EntryField &e) { AppendDigit(e, d); };
-        k[","] = [](CalculatorRegisters &, EntryField &e) { AppendComma(e); };
-        k["C"] = [](CalculatorRegisters &, EntryField &e) { ClearEntry(e); };
-        for (char code : {'+', '-', '*', '/'})
-            k[std::string(1, code)] = [code](CalculatorRegisters &r, EntryField &e) {
-                ChooseOperation(r, e, code);
-            };
-        k["="] = Evaluate;
-        k["sin"] = Sine;
-        k["cos"] = Cosine;
-        k["tg"] = Tangent;
-        k["ctg"] = Cotangent;
-        k["sqrt"] = SquareRoot;
-        k["1/x"] = Reciprocal;
-        k["x^y"] = ChoosePower;
-        for (int cell : {1, 2}) {
-            const std::string n = std::to_string(cell);
-            k["M" + n + "+"] = [cell](CalculatorRegisters &r, EntryField &e) {
-                MemoryAdd(r, e, cell);
-            };
-            k["M" + n + "-"] = [cell](CalculatorRegisters &r, EntryField &e) {
-                MemorySubtract(r, e, cell);
-            };
-            k["MP" + n] = [cell](CalculatorRegisters &r, EntryField &e) {
-                MemoryRecall(r, e, cell);
-            };
-            k["MC" + n] = [cell](CalculatorRegisters &r, EntryField &) { MemoryClear(r, cell); };
-        }
-        return k;
-    }();
-    return keys;
-}
 
 std::string ClassOf(const Exception &fault)
 {
@@ -89,11 +48,11 @@ KeyOutcome PlayKeys(const std::string &keys, const CalculatorRegisters &start,
             end = keys.size();
         const std::string caption = keys.substr(i, end - i);
         i = end;
-        const auto key = Keys().find(caption);
-        if (key == Keys().end())
+        const KeyOperation key = FindKey(caption);
+        if (key == nullptr)
             throw std::invalid_argument("no key " + caption);
         try {
-            key->second(out.regs, field);
+            key(out.regs, field);
         } catch (const Exception &fault) {
             ++out.faults;
             out.faultClass = ClassOf(fault);

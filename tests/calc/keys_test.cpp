@@ -1,5 +1,6 @@
 #include "tests/calc/key_player.h"
 
+#include "calc/key_table.h"
 #include "calc/keys.h"
 
 #include "calc/float_unit.h"
@@ -10,7 +11,10 @@
 #include <cmath>
 #include <fenv.h>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -196,6 +200,44 @@ TEST(ResetMemory, ZeroesBothCellsOnly)
     EXPECT_EQ(regs.Memory1, 0.0);
     EXPECT_EQ(regs.Memory2, 0.0);
     EXPECT_EQ(regs.Result, 9.0);
+}
+
+} // namespace
+
+namespace {
+
+// The keys of the main window that run a core operation, by caption or picture: the exit key
+// is a window action and has none.
+const char *const kKeyIds[] = {"0",   "1",   "2",   "3",   "4",   "5",    "6",   "7",
+                               "8",   "9",   ",",   "C",   "+",   "-",    "*",   "/",
+                               "=",   "sin", "cos", "tg",  "ctg", "sqrt", "1/x", "x^y",
+                               "M1+", "M1-", "MP1", "MC1", "M2+", "M2-",  "MP2", "MC2"};
+
+TEST(KeyTable, HasEveryKeyOnceAndNothingElse)
+{
+    std::set<std::string_view> ids;
+    for (const KeyDefinition &key : KeyTable()) {
+        EXPECT_TRUE(ids.insert(key.id).second) << "twice: " << key.id;
+        EXPECT_NE(key.operation, nullptr) << key.id;
+    }
+    EXPECT_EQ(ids, std::set<std::string_view>(std::begin(kKeyIds), std::end(kKeyIds)));
+    for (const char *id : kKeyIds)
+        EXPECT_NE(FindKey(id), nullptr) << id;
+    for (const char *notAKey : {"", "выход", "sin ", "SIN", "M3+", "x", "10"})
+        EXPECT_EQ(FindKey(notAKey), nullptr) << notAKey;
+}
+
+TEST(MemoryCells, OnlyCellsOneAndTwoExist)
+{
+    CalculatorRegisters regs;
+    PlainEntryField entry("5");
+    for (int cell : {0, 3, -1}) {
+        EXPECT_THROW(MemoryAdd(regs, entry, cell), std::invalid_argument) << cell;
+        EXPECT_THROW(MemoryClear(regs, cell), std::invalid_argument) << cell;
+    }
+    EXPECT_EQ(entry.ReadText(), "5");
+    EXPECT_EQ(regs.Memory1, 0.0);
+    EXPECT_EQ(regs.Memory2, 0.0);
 }
 
 } // namespace

@@ -140,7 +140,7 @@ TEST_F(SeparatorTest, ConversionLeavesNoFaultFlagAndKeepsTheRounding)
 {
     feclearexcept(FE_ALL_EXCEPT);
     fesetround(FE_UPWARD);
-    StrToFloat("1E-4999");
+    EXPECT_EQ(StrToFloat("1E-4999"), 0.0L);
     EXPECT_EQ(StrToFloat("0,1"), 0.1L) << "rounded to nearest whatever the caller's mode";
     EXPECT_EQ(StrToFloat("0,1000000000000000000001"), 0.1L);
     EXPECT_EQ(RefusalOf("1E4999", StrToFloat), "'1E4999' is not a valid floating point value");

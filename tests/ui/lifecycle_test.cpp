@@ -46,10 +46,8 @@ TEST_P(Lifecycle, StartsInOrderAndShutsDownLastMadeFirst)
 {
     char name[] = "brusvena";
     char *argv[] = {name, nullptr};
-    SetFloatingPointSettings();
-    ReadDecimalSeparator();
+    const auto application = StartApplication(1, argv);
     EXPECT_EQ(DecimalSeparator, ","); // LC_ALL=ru_RU.UTF-8
-    TApplication application(1, argv);
     Registers.Memory1 = 5;
     Registers.Memory2 = 6;
     CreateWindows();

@@ -1,8 +1,6 @@
 #include "tests/support/gui_harness.h"
 
 #include "app/startup.h"
-#include "calc/float_unit.h"
-#include "calc/number_text.h"
 #include "platform/application.h"
 #include "ui/unit1.h"
 
@@ -17,10 +15,7 @@ int main(int argc, char **argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS(); // listing needs no windows
     PrepareTestEnvironment();
-    SetFloatingPointSettings();
-    ReadDecimalSeparator();
-    TApplication application(argc, argv);
-    application.OnSettingsChange = [] { ReadDecimalSeparator(true); };
+    const auto application = StartApplication(argc, argv);
     CreateWindows();
     Form1->ShowAtStart();
     if (!QTest::qWaitForWindowActive(Form1))

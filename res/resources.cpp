@@ -1,2 +1,0 @@
-// The pictures, icons and texts reach the program through Qt's resource system; this file
-// only gives the library a body.
