@@ -240,6 +240,9 @@ Decimal18 NearestDecimal18(long double value)
 
 std::string FloatToStr(long double value)
 {
+    // A signalling NaN raises the invalid-operation flag at its first comparison; the guard
+    // clears it, so that writing never leaves a fault pending.
+    FloatEnvironmentGuard guard;
     if (std::isnan(value))
         return "NAN";
     if (std::isinf(value))

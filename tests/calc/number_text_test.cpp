@@ -204,6 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"NotANumber", -std::numeric_limits<long double>::quiet_NaN(), "NAN"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A signalling NaN raises the invalid-operation flag wherever it is compared.
+TEST_F(SeparatorTest, FloatToStrOfASignallingNanLeavesNoFaultFlag)
+{
+    feclearexcept(FE_ALL_EXCEPT);
+    const long double signalling = std::numeric_limits<long double>::signaling_NaN();
+    EXPECT_EQ(FloatToStr(signalling), "NAN");
+    EXPECT_EQ(FloatToStr(std::numeric_limits<double>::signaling_NaN()), "NAN");
+    EXPECT_EQ(fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+}
+
 TEST_F(SeparatorTest, FloatToStrWritesTheSeparatorInForce)
 {
     DecimalSeparator = ".";
