@@ -1,3 +1,4 @@
+#include "app/display_platform.h"
 #include "app/startup.h"
 #include "platform/application.h"
 
@@ -6,6 +7,7 @@
 int main(int argc, char **argv)
 {
     InstallLastChanceReport();
+    ChooseDisplayPlatform();
     try {
         const auto application = StartApplication(argc, argv);
         CreateWindows();

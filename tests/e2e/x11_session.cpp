@@ -188,6 +188,22 @@ void X11Session::Settle(int ms)
 Program::Program(const std::string &path, bool withDisplay,
                  const std::vector<std::string> &arguments)
 {
+    std::vector<EnvironmentChange> environment;
+    if (!withDisplay)
+        environment = {{"DISPLAY", std::nullopt},
+                       {"WAYLAND_DISPLAY", std::nullopt},
+                       {"QT_QPA_PLATFORM", "xcb"}};
+    Start(path, environment, arguments);
+}
+
+Program::Program(const std::string &path, const std::vector<EnvironmentChange> &environment)
+{
+    Start(path, environment, {});
+}
+
+void Program::Start(const std::string &path, const std::vector<EnvironmentChange> &environment,
+                    const std::vector<std::string> &arguments)
+{
     std::vector<char *> argv{const_cast<char *>(path.c_str())};
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
@@ -199,10 +215,11 @@ Program::Program(const std::string &path, bool withDisplay,
     if (pid_ == 0) {
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
-        if (!withDisplay) {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        for (const EnvironmentChange &change : environment) {
+            if (change.value.has_value())
+                setenv(change.name.c_str(), change.value->c_str(), 1);
+            else
+                unsetenv(change.name.c_str());
         }
         execv(path.c_str(), argv.data());
         _exit(127);

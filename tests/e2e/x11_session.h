@@ -39,12 +39,21 @@ private:
     Display *display_ = nullptr;
 };
 
+// A change to the environment that a program starts with: a name with a value sets it, a
+// name alone removes it.
+struct EnvironmentChange
+{
+    std::string name;
+    std::optional<std::string> value;
+};
+
 // The program started as a user starts it, with its exit code when it ends.
 class Program
 {
 public:
     explicit Program(const std::string &path, bool withDisplay = true,
                      const std::vector<std::string> &arguments = {});
+    Program(const std::string &path, const std::vector<EnvironmentChange> &environment);
     ~Program();
     pid_t Pid() const { return pid_; }
     // The exit code, or nothing when it has not ended by the deadline; a killed program
@@ -53,6 +62,9 @@ public:
     std::string StandardError() const;
 
 private:
+    void Start(const std::string &path, const std::vector<EnvironmentChange> &environment,
+               const std::vector<std::string> &arguments);
+
     pid_t pid_ = -1;
     int errorPipe_ = -1;
     mutable std::string error_;

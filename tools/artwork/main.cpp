@@ -422,13 +422,10 @@ QImage WindowIconPicture()
     return image;
 }
 
-QImage ApplicationIconPicture()
+// A generic program: a window with a title bar and a few lines of content, drawn on a
+// 32 x 32 grid whatever the painter's scale.
+void DrawApplicationIcon(QPainter &p)
 {
-    // A generic program: a window with a title bar and a few lines of content.
-    QImage image(32, 32, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(2, 4, 28, 24), QColor(192, 192, 192));
     p.fillRect(QRect(3, 5, 26, 5), QColor(0, 0, 128));
     p.fillRect(QRect(24, 6, 3, 3), QColor(192, 192, 192));
@@ -438,8 +435,32 @@ QImage ApplicationIconPicture()
         p.drawLine(6, y, 22, y);
     p.setPen(QColor(128, 128, 128));
     p.drawRect(QRect(2, 4, 27, 23));
+}
+
+QImage ApplicationIconPicture()
+{
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    DrawApplicationIcon(p);
     return image;
 }
+
+// The application icon of the desktop's menus, at one of the hicolor theme's sizes: the same
+// design on a transparent ground, scaled and smoothed.
+QImage HicolorIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, size > 32);
+    p.scale(size / 32.0, size / 32.0);
+    DrawApplicationIcon(p);
+    return image;
+}
+
+const int kHicolorSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 bool Save(const QImage &image, const QString &path)
 {
@@ -466,5 +487,13 @@ int main(int argc, char **argv)
                          qRgb(0, 0, 0));
     ok = ok && WriteIcon(out.filePath("icons/mainicon.ico"), ApplicationIconPicture(), kPalette16,
                          qRgb(0, 0, 0));
+    QDir().mkpath(out.filePath("icons/hicolor"));
+    for (int size : kHicolorSizes) {
+        const QString path = out.filePath(QStringLiteral("icons/hicolor/%1.png").arg(size));
+        if (!HicolorIcon(size).save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }
