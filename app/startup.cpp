@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/fault_message.h"
 #include "calc/decimal_separator.h"
 #include "calc/float_unit.h"
 #include "platform/application.h"
@@ -34,6 +35,7 @@ std::unique_ptr<TApplication> StartApplication(int argc, char **argv)
     ReadDecimalSeparator();
     auto application = std::make_unique<TApplication>(argc, argv);
     application->OnSettingsChange = [] { ReadDecimalSeparator(true); };
+    application->ReadFaultMessage = CalculatorFaultMessage;
     return application;
 }
 

@@ -4,9 +4,13 @@
 #include "platform/form.h"
 #include "platform/look.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
@@ -39,7 +43,62 @@ QString ErrorBoxText(const std::string &message)
     return text;
 }
 
+QString ShownBoxText(const QString &text)
+{
+    if (text.size() <= kLongestShownBoxText)
+        return text;
+    const QChar ellipsis(0x2026);
+    qsizetype head = kLongestShownBoxText / 2;
+    qsizetype tail = kLongestShownBoxText - head - 1;
+    // Never half a surrogate pair at either cut.
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return text.left(head) + ellipsis + text.right(tail);
+}
+
 namespace {
+
+// The standard message box, showing its text shortened where it is very long, while its
+// accessible text and its copy command (Ctrl+C) give the whole text.
+class ErrorReportBox : public QMessageBox
+{
+public:
+    ErrorReportBox(const QString &caption, const QString &text, QWidget *owner)
+        : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, owner)
+        , text_(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(ShownBoxText(text));
+        setAccessibleDescription(text);
+        if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setAccessibleName(text);
+        setWindowModality(Qt::ApplicationModal);
+        setEscapeButton(QMessageBox::Ok);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            // The layout of the standard box's copy, with the whole text.
+            const QString rule = QStringLiteral("---------------------------\n");
+            QString copied =
+                rule + windowTitle() + QLatin1Char('\n') + rule + text_ + QLatin1Char('\n') + rule;
+            for (QAbstractButton *button : buttons())
+                copied += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
+            copied += QLatin1Char('\n') + rule;
+            QGuiApplication::clipboard()->setText(copied);
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+private:
+    QString text_;
+};
 
 // SIGTERM and SIGHUP arrive on a socket that the event loop watches, so that the end of the
 // session closes the main window from an ordinary handler.
@@ -64,6 +123,12 @@ TApplication::TApplication(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyClassicLook();
     title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
+    if (title_.isEmpty()) {
+        // Qt names an application with an empty name after argv[0], and fills every empty
+        // window title with that name: the empty title stays empty only with no name there.
+        static char noName[] = "";
+        qtArgv_[0] = noName;
+    }
     QApplication::setApplicationName(title_);
     // Window captions stand as they are, without the program name that Qt would append.
     QApplication::setApplicationDisplayName(QString());
@@ -130,6 +195,17 @@ void TApplication::HandleException(const std::exception &fault)
     ShowException(fault);
 }
 
+std::string TApplication::FaultMessage(const std::exception &fault) const
+{
+    if (ReadFaultMessage) {
+        if (std::optional<std::string> message = ReadFaultMessage(fault))
+            return std::move(*message);
+    }
+    if (dynamic_cast<const std::bad_alloc *>(&fault) != nullptr)
+        return kOutOfMemoryMessage;
+    return fault.what();
+}
+
 void TApplication::ShowException(const std::exception &fault)
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
@@ -137,11 +213,7 @@ void TApplication::ShowException(const std::exception &fault)
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focus = QApplication::focusWidget();
 
-    QMessageBox box(QMessageBox::Critical, title_.left(255), ErrorBoxText(fault.what()),
-                    QMessageBox::Ok, active);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setEscapeButton(QMessageBox::Ok);
+    ErrorReportBox box(title_.left(255), ErrorBoxText(FaultMessage(fault)), active);
     box.exec();
 
     if (active) {

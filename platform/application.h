@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ QString TitleFromProgramPath(const QString &path);
 // The text the error report box shows for a fault's message: a "." is appended when the
 // message is not empty and its last character's code is above that of ".".
 QString ErrorBoxText(const std::string &message);
+
+// The box text as the box shows it. A box cannot lay out a text of any length in reasonable
+// time nor fit it on a screen: a text of more than kLongestShownBoxText characters is shown
+// as its beginning and its end around an ellipsis, so that its closing words stay in view.
+// Every shorter text is shown whole.
+constexpr qsizetype kLongestShownBoxText = 1000;
+QString ShownBoxText(const QString &text);
+
+// The English text of the platform for a fault of exhausted memory.
+inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
 
 // The one application object: owns the Qt application and the program's windows, runs the
 // event loop, and reports every fault that leaves a handler in the error report box.
@@ -66,6 +77,14 @@ public:
 
     void HandleException(const std::exception &fault);
     void ShowException(const std::exception &fault);
+
+    // Reads the whole message of a fault of the program's own family, with its length: such
+    // a message may hold any character, U+0000 too, where what() would end it early. Set by
+    // the program; where it gives nothing, FaultMessage falls back to the platform's texts.
+    std::function<std::optional<std::string>(const std::exception &)> ReadFaultMessage;
+    // The message the error report box shows for a fault: the program's reading, the
+    // platform's text for exhausted memory, or what().
+    std::string FaultMessage(const std::exception &fault) const;
 
     // Runs when the system announces changed regional settings.
     std::function<void()> OnSettingsChange;

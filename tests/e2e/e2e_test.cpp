@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -185,6 +186,27 @@ TEST_F(EndToEnd, HelpAndAboutOpenFromTheMenuAndCloseWithTheirButtons)
     EXPECT_EQ(ClipboardWhenItReads("7"), "7");
     x.CloseRequest(*window);
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(EndToEnd, AProgramFileWithAnEmptyTitleGivesTheBoxAnEmptyCaption)
+{
+    // The title is the file name cut at its first ".": nothing is left of ".hidden".
+    char folder[] = "/tmp/brusvena-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path copy = std::filesystem::path(folder) / ".hidden";
+    std::filesystem::copy_file(ProgramPath(), copy);
+    Program program(copy.string());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    x.Settle(300);
+    ClickMain(*window, 104, 108); // the square root of the empty entry: a conversion fault
+    const auto box = x.WaitForTransientFor(*window);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(x.Title(*box), std::optional<std::string>(""));
+    x.Tap("Return");
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

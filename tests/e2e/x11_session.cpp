@@ -92,6 +92,91 @@ QRect X11Session::Geometry(XWindow window)
     return QRect(x, y, attributes.width, attributes.height);
 }
 
+std::optional<XWindow> X11Session::WaitForTransientFor(XWindow owner, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::optional<Window> found;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                Window transientFor = 0;
+                XWindowAttributes attributes;
+                if (XGetTransientForHint(display_, children[i], &transientFor) &&
+                    transientFor == owner &&
+                    XGetWindowAttributes(display_, children[i], &attributes) &&
+                    attributes.map_state == IsViewable)
+                    found = children[i];
+            }
+            if (children != nullptr)
+                XFree(children);
+        }
+        if (found)
+            return *found;
+        Sleep(50);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> X11Session::Title(XWindow window)
+{
+    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display_, window, netName, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) != Success ||
+        type == None)
+        return std::nullopt;
+    std::string title;
+    if (data != nullptr) {
+        title.assign(reinterpret_cast<char *>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+std::optional<std::vector<unsigned long>> X11Session::Property(XWindow window, const char *name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 65536, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) != Success ||
+        type == None) {
+        if (data != nullptr)
+            XFree(data);
+        return std::nullopt;
+    }
+    std::vector<unsigned long> values;
+    if (data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto *longs = reinterpret_cast<const unsigned long *>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+std::string X11Session::AtomName(unsigned long atom)
+{
+    char *name = XGetAtomName(display_, atom);
+    std::string out = name != nullptr ? name : "";
+    if (name != nullptr)
+        XFree(name);
+    return out;
+}
+
+void X11Session::Destroy(XWindow window)
+{
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
 void X11Session::Click(int x, int y)
 {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);

@@ -26,6 +26,16 @@ public:
     bool WindowExists(const std::string &title);
     // The window's area in screen coordinates.
     QRect Geometry(XWindow window);
+    // A mapped window that stands for the given one (WM_TRANSIENT_FOR), such as its box.
+    std::optional<XWindow> WaitForTransientFor(XWindow owner, int timeoutMs = 5000);
+    // The window's _NET_WM_NAME, or nothing where it has none.
+    std::optional<std::string> Title(XWindow window);
+    // A property of 32-bit items (CARDINAL, ATOM, ...) as the program set it, or nothing.
+    std::optional<std::vector<unsigned long>> Property(XWindow window, const char *name);
+    // The name of an atom.
+    std::string AtomName(unsigned long atom);
+    // Destroys the window from this connection, as another X client may.
+    void Destroy(XWindow window);
 
     void Click(int x, int y);
     // Taps one key, with Control held when control is set.

@@ -7,12 +7,17 @@
 #include "platform/form.h"
 #include "platform/menu.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -114,6 +119,160 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxTextCase{"NonAscii", "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
                                   QStringLiteral("ошибка.")},
                       BoxTextCase{"Empty", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A refusal's message around a number text of the given length.
+std::string RefusalOfDigits(qsizetype digits)
+{
+    return "'" + std::string(static_cast<std::size_t>(digits), '7') +
+           "' is not a valid floating point value";
+}
+
+TEST(ShownBoxText, TextsUpToTheLimitAreShownWhole)
+{
+    for (const qsizetype length :
+         {qsizetype(0), qsizetype(1), kLongestShownBoxText - 1, kLongestShownBoxText}) {
+        const QString text(length, QLatin1Char('x'));
+        EXPECT_EQ(ShownBoxText(text), text) << length;
+    }
+}
+
+TEST(ShownBoxText, LongerTextsKeepTheirBeginningAndEndAroundAnEllipsis)
+{
+    const QString closing = QStringLiteral("' is not a valid floating point value.");
+    for (const qsizetype digits : {qsizetype(kLongestShownBoxText), qsizetype(1 << 20)}) {
+        const QString text = ErrorBoxText(RefusalOfDigits(digits));
+        const QString shown = ShownBoxText(text);
+        EXPECT_LE(shown.size(), kLongestShownBoxText) << digits;
+        EXPECT_GT(shown.size(), kLongestShownBoxText - 3) << digits;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("'777"))) << digits;
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("777") + closing)) << digits;
+        EXPECT_EQ(shown.count(QChar(0x2026)), 1) << digits;
+    }
+}
+
+TEST(ShownBoxText, NeverCutsASurrogatePairInHalf)
+{
+    // U+1D7D9, a digit outside the basic plane, fills the text: both cuts fall inside pairs
+    // for one of the two offsets.
+    const QString pair = QString::fromUcs4(U"\U0001D7D9");
+    for (const QString &prefix : {QString(), QStringLiteral("a")}) {
+        QString text = prefix;
+        while (text.size() < 3 * kLongestShownBoxText)
+            text += pair;
+        const QString shown = ShownBoxText(text);
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        ASSERT_GT(cut, 0);
+        EXPECT_FALSE(shown.at(cut - 1).isHighSurrogate()) << "prefix " << prefix.size();
+        EXPECT_FALSE(shown.at(cut + 1).isLowSurrogate()) << "prefix " << prefix.size();
+        EXPECT_TRUE(shown.endsWith(pair));
+    }
+}
+
+TEST_F(PlatformTest, AVeryLongMessageIsShortenedForTheEyeOnly)
+{
+    const std::string message = RefusalOfDigits(1 << 20);
+    const QString whole = ErrorBoxText(message);
+    MainWindow->Key->OnClick = [&] { throw std::runtime_error(message); };
+    QString copied;
+    ModalWatch::WhenModal([&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ClickAsUser(MainWindow->Key);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_NE(copied.indexOf(whole), -1) << "Ctrl+C copies the whole message with its point";
+    EXPECT_EQ(copied.indexOf(QChar(0x2026)), -1);
+
+    // The watch reads the next box.
+    ClickAsUser(MainWindow->Key);
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ShownBoxText(whole));
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("' is not a valid floating point value.")));
+    EXPECT_EQ(boxes[0].accessibleText, whole);
+}
+
+TEST_F(PlatformTest, ShorterMessagesAreShownAndReadWhole)
+{
+    const std::string message = RefusalOfDigits(900);
+    MainWindow->Key->OnClick = [&] { throw std::runtime_error(message); };
+    ClickAsUser(MainWindow->Key);
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ErrorBoxText(message));
+    EXPECT_EQ(boxes[0].accessibleText, ErrorBoxText(message));
+}
+
+struct FaultTextCase
+{
+    const char *name;
+    std::function<void()> raise;
+    QString shown;
+};
+void PrintTo(const FaultTextCase &row, std::ostream *out) { *out << row.name; }
+
+// A fault of a family of the program's own, whose message may hold any character.
+class OwnFault : public std::exception
+{
+public:
+    explicit OwnFault(std::string message)
+        : message_(std::move(message))
+    {}
+    const std::string &Message() const { return message_; }
+    const char *what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+class FaultText : public PlatformTest, public ::testing::WithParamInterface<FaultTextCase>
+{
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        Application->ReadFaultMessage =
+            [](const std::exception &fault) -> std::optional<std::string> {
+            if (const auto *own = dynamic_cast<const OwnFault *>(&fault))
+                return own->Message();
+            return std::nullopt;
+        };
+    }
+    void TearDown() override
+    {
+        Application->ReadFaultMessage = nullptr;
+        PlatformTest::TearDown();
+    }
+};
+
+TEST_P(FaultText, ReachesTheBoxWhole)
+{
+    MainWindow->Key->OnClick = GetParam().raise;
+    ClickAsUser(MainWindow->Key);
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultText,
+    ::testing::Values(FaultTextCase{"OwnMessageWithNullInside",
+                                    [] {
+                                        throw OwnFault(std::string("'12\0"
+                                                                   "34' is",
+                                                                   10));
+                                    },
+                                    QStringLiteral("'12") + QChar(0) + QStringLiteral("34' is.")},
+                      FaultTextCase{"OutOfMemory", [] { throw std::bad_alloc(); },
+                                    QStringLiteral("Out of memory.")},
+                      FaultTextCase{"OtherFaultsTheirWhat",
+                                    [] { throw std::out_of_range("index 7"); },
+                                    QStringLiteral("index 7.")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PlatformTest, FaultInAClickShowsOneBoxAndTheProgramGoesOn)

@@ -3,10 +3,12 @@
 #include "platform/form.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -34,6 +36,9 @@ void Poll()
         SeenBox seen;
         seen.title = box->windowTitle();
         seen.text = box->text();
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            if (QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(label))
+                seen.accessibleText = readable->text(QAccessible::Name);
         seen.format = box->textFormat();
         seen.icon = box->icon();
         seen.buttons = static_cast<int>(box->buttons().size());

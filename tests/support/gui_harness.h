@@ -10,7 +10,8 @@
 struct SeenBox
 {
     QString title;
-    QString text;
+    QString text;           // as shown
+    QString accessibleText; // what the accessibility layer reads for the message
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;

@@ -379,6 +379,37 @@ TEST_F(Form1Test, PastedTextThatIsNoNumberFaultsAtEqualsAndTheNextKeyWorks)
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("3"));
 }
 
+TEST_F(Form1Test, AMessageWithANullCharacterReachesTheBoxWhole)
+{
+    const QString pasted = QStringLiteral("12") + QChar(0) + QStringLiteral("34");
+    QApplication::clipboard()->setText(pasted);
+    Form1->N5.Action()->trigger();
+    ASSERT_EQ(Form1->Edit1->text(), pasted);
+    ClickAsUser(Key(17)); // +
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QLatin1Char('\'') + pasted +
+                                 QStringLiteral("' is not a valid floating point value."));
+}
+
+TEST_F(Form1Test, AHugePastedTextGivesAShortenedBoxThatStillReadsWhole)
+{
+    const QString pasted(1 << 20, QLatin1Char('9'));
+    QApplication::clipboard()->setText(pasted + QLatin1Char('x'));
+    Form1->N5.Action()->trigger();
+    ClickAsUser(Key(19)); // =
+    const auto boxes = ModalWatch::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString whole =
+        QLatin1Char('\'') + pasted + QStringLiteral("x' is not a valid floating point value.");
+    EXPECT_LE(boxes[0].text.size(), 1000);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("'999")));
+    EXPECT_TRUE(
+        boxes[0].text.endsWith(QStringLiteral("99x' is not a valid floating point value.")));
+    EXPECT_EQ(boxes[0].accessibleText, whole);
+    Form1->Edit1->clear();
+}
+
 TEST_F(Form1Test, WhileTheBoxIsShownTheMainWindowTakesNoInput)
 {
     Form1->Edit1->setText(QStringLiteral("x"));
