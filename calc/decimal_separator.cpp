@@ -1,5 +1,6 @@
 #include "calc/decimal_separator.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
@@ -35,9 +36,25 @@ std::string EncodeUtf8(char32_t c)
 // again at each reset. Never freed while in use; replaced only on a reset.
 locale_t threadLocale = locale_t(nullptr);
 
+// The locale that the user's settings name for numbers: LC_ALL, then LC_NUMERIC, then LANG,
+// as setlocale reads them for that category.
+std::string NumericLocaleName()
+{
+    for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char *value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return "C";
+}
+
+// The numbers of the user's numeric locale, with the character types of that same locale, so
+// that its symbol is decoded in its own character set: the user's character-type setting
+// (LC_CTYPE) neither decides nor spoils the separator.
 locale_t MakeUserLocale()
 {
-    locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", locale_t(nullptr));
+    const std::string name = NumericLocaleName();
+    locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name.c_str(), locale_t(nullptr));
     if (locale == locale_t(nullptr))
         locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "C", locale_t(nullptr));
     return locale;

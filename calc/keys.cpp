@@ -50,7 +50,11 @@ SineCosine SineCosineOfDegrees(double degrees)
 {
     const long double turn = std::fmod(static_cast<long double>(degrees), 360.0L);
     const long double quadrants = std::nearbyint(turn / 90.0L);
-    const long double remainder = turn - quadrants * 90.0L;
+    long double remainder = turn - quadrants * 90.0L;
+    // An exact difference of zero is +0 whatever the signs (-0 - -0 too); the reduced angle
+    // keeps the sign of the turn, so that sin and tg of -0 and -360 stay -0.
+    if (remainder == 0.0L)
+        remainder = std::copysign(0.0L, turn);
     const long double radians = kPi * remainder / 180.0L;
     const long double s = std::sin(radians);
     const long double c = std::cos(radians);

@@ -12,6 +12,8 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -305,7 +307,7 @@ protected:
     }
 
 private:
-    static constexpr const char *kNames[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    static constexpr const char *kNames[] = {"LC_ALL", "LC_NUMERIC", "LC_CTYPE", "LANG"};
     std::vector<std::pair<const char *, std::optional<std::string>>> saved_;
     std::string savedSeparator_;
 };
@@ -367,6 +369,56 @@ TEST_F(LocaleTest, OnlyTheResetReadsChangedSettings)
     ReadDecimalSeparator(true);
     EXPECT_EQ(DecimalSeparator, ".");
 }
+
+// The separator comes from the numeric locale alone, decoded in that locale's own character
+// set, whatever the character-type setting says.
+struct SeparatorSettings
+{
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> variables; // all others unset
+    const char *required;                                         // a locale they need
+    std::string separator;
+};
+void PrintTo(const SeparatorSettings &row, std::ostream *out) { *out << row.name; }
+
+class SeparatorFromSettings : public LocaleTest,
+                              public ::testing::WithParamInterface<SeparatorSettings>
+{
+};
+
+TEST_P(SeparatorFromSettings, ComesFromTheNumericLocaleAlone)
+{
+    const SeparatorSettings &row = GetParam();
+    RequireLocale(row.required);
+    for (const auto &[variable, value] : row.variables)
+        setenv(variable, value, 1);
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, row.separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SeparatorFromSettings,
+    ::testing::Values(SeparatorSettings{"UnknownCharacterTypesLeaveLangsComma",
+                                        {{"LANG", "ru_RU.UTF-8"}, {"LC_CTYPE", "xx_YY"}},
+                                        "ru_RU.UTF-8",
+                                        ","},
+                      SeparatorSettings{"NumericLocaleAloneUnderCharacterTypesC",
+                                        {{"LC_NUMERIC", "ps_AF.UTF-8"}},
+                                        "ps_AF.UTF-8",
+                                        "\xD9\xAB"},
+                      SeparatorSettings{"NumericLocaleUnderExplicitCharacterTypesC",
+                                        {{"LC_NUMERIC", "ps_AF.UTF-8"}, {"LC_CTYPE", "C"}},
+                                        "ps_AF.UTF-8",
+                                        "\xD9\xAB"},
+                      SeparatorSettings{"CharacterTypesOfAnotherLocaleDecideNothing",
+                                        {{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "ru_RU.UTF-8"}},
+                                        "en_US.UTF-8",
+                                        "."},
+                      SeparatorSettings{"EmptyAllCountsAsUnset",
+                                        {{"LC_ALL", ""}, {"LC_NUMERIC", "ru_RU.UTF-8"}},
+                                        "ru_RU.UTF-8",
+                                        ","}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LocaleTest, UnknownLocaleFallsBackToPoint)
 {
