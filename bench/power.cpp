@@ -1,5 +1,8 @@
-// The power key's loop: ns per step of Evaluate under '^' beside a bare chain of double
-// multiplies, the floor of any method that multiplies once a step.
+// The power key's loops, ns per step of Evaluate under '^', each beside the bare loop it must
+// keep up with: the fused path beside a chain of double multiplies (the floor of any method
+// that multiplies once a step), the extended fallback beside a plain loop of one x87 multiply
+// and one store to double (the results it must equal), negative exponents beside a chain of
+// double divisions.
 #include "bench/ratio_reporter.h"
 
 #include "calc/float_unit.h"
@@ -44,24 +47,43 @@ void BM_EvaluatePowerLargestExponent(benchmark::State &state)
 void BM_EvaluatePower(benchmark::State &state) { EvaluatePower(state, true); }
 void BM_EvaluatePowerExtendedLoop(benchmark::State &state) { EvaluatePower(state, false); }
 
-void BM_PlainDoubleChain(benchmark::State &state)
+template<typename Step> void BareChain(benchmark::State &state, Step step)
 {
     double base = 1.0000001;
     benchmark::DoNotOptimize(base);
     for (auto _ : state) {
         double r = 1.0;
         for (std::int64_t k = 0; k < kSteps; ++k)
-            r *= base;
+            r = step(r, base);
         benchmark::DoNotOptimize(r);
     }
     state.counters["items"] = static_cast<double>(state.iterations() * kSteps);
 }
 
+void BM_PlainDoubleChain(benchmark::State &state)
+{
+    BareChain(state, [](double r, double base) { return r * base; });
+}
+
+void BM_PlainExtendedLoop(benchmark::State &state)
+{
+    BareChain(state, [](double r, double base) {
+        return static_cast<double>(static_cast<long double>(r) * base);
+    });
+}
+
+void BM_PlainDivisionChain(benchmark::State &state)
+{
+    BareChain(state, [](double r, double base) { return r / base; });
+}
+
 BENCHMARK(BM_EvaluatePower)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluatePowerExtendedLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDoubleChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainExtendedLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateNegativePower)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EvaluatePowerLargestExponent)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PlainDivisionChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluatePowerLargestExponent)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 } // namespace
 
@@ -69,6 +91,7 @@ int main(int argc, char **argv)
 {
     return RunAndPrintRatios(argc, argv,
                              {{"BM_EvaluatePower", "BM_PlainDoubleChain"},
-                              {"BM_EvaluatePowerExtendedLoop", "BM_PlainDoubleChain"},
-                              {"BM_EvaluateNegativePower", "BM_PlainDoubleChain"}});
+                              {"BM_EvaluatePowerExtendedLoop", "BM_PlainExtendedLoop"},
+                              {"BM_EvaluateNegativePower", "BM_PlainDivisionChain"},
+                              {"BM_PlainExtendedLoop", "BM_PlainDoubleChain"}});
 }

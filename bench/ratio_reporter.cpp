@@ -1,6 +1,8 @@
 #include "bench/ratio_reporter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,28 +19,67 @@ public:
             const auto items = run.counters.find("items");
             if (items != run.counters.end() && items->second.value > 0)
                 perItem /= items->second.value / static_cast<double>(run.iterations);
-            nsPerItem[run.benchmark_name()] = perItem;
+            // The family name, without arguments and repetition marks.
+            const std::string name = run.benchmark_name();
+            nsPerItem[name.substr(0, name.find('/'))].push_back(perItem);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> nsPerItem;
+    std::map<std::string, std::vector<double>> nsPerItem;
 };
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool HasOption(int argc, char **argv, const char *option)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
 int RunAndPrintRatios(int argc, char **argv,
                       const std::vector<std::pair<std::string, std::string>> &pairs)
 {
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: five runs of each, in random order, so that a noisy moment of a
+    // shared machine falls on every benchmark alike; the ratios are of the medians.
+    std::vector<char *> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=false";
+    if (!HasOption(argc, argv, "--benchmark_repetitions")) {
+        args.push_back(repetitions);
+        if (!HasOption(argc, argv, "--benchmark_enable_random_interleaving"))
+            args.push_back(interleave);
+    }
+    if (!HasOption(argc, argv, "--benchmark_report_aggregates_only"))
+        args.push_back(aggregatesOnly);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nns per item: median (min-max) of the runs\n");
+    for (const auto &[name, values] : reporter.nsPerItem)
+        std::printf("  %-36s %8.3f (%.3f-%.3f), %zu runs\n", name.c_str(), Median(values),
+                    *std::min_element(values.begin(), values.end()),
+                    *std::max_element(values.begin(), values.end()), values.size());
     for (const auto &[ours, theirs] : pairs) {
         const auto a = reporter.nsPerItem.find(ours);
         const auto b = reporter.nsPerItem.find(theirs);
         if (a == reporter.nsPerItem.end() || b == reporter.nsPerItem.end())
             continue;
-        std::printf("ratio %s / %s = %.2f (%.2f ns vs %.2f ns per item)\n", ours.c_str(),
-                    theirs.c_str(), a->second / b->second, a->second, b->second);
+        const double mine = Median(a->second);
+        const double floor = Median(b->second);
+        std::printf("ratio %s / %s = %.2f (%.2f ns vs %.2f ns per item, medians)\n", ours.c_str(),
+                    theirs.c_str(), mine / floor, mine, floor);
     }
     benchmark::Shutdown();
     return 0;

@@ -16,5 +16,11 @@ void DivideRepeatedly(double &result, double base, std::uint32_t steps);
 // Whether the two loops take their fused multiply-add paths on this CPU.
 bool FastPowerPathAvailable();
 
-// Forces the portable x87 path, for comparing both paths on one machine.
+// Forces the portable extended path, for comparing both paths on one machine.
 void SetFastPowerPathEnabled(bool enabled);
+
+// A power of more steps than this tells the hook before its loop (true) and after it
+// (false), faults included, so that the windows can show that the program is busy. The hook
+// must not throw.
+constexpr std::uint32_t kLongPowerSteps = 10'000'000;
+void SetLongPowerHook(void (*hook)(bool busy));

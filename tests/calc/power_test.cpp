@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,87 @@ TEST_P(PowerPaths, SingleQuotientsEqualThePlainLoopBitForBit)
     EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(true, 8080, 3000000, 2), 50);
 }
 
+// Runs long enough for the fused paths' rounds of several steps, with steps whose two
+// roundings differ from one in every place of a round.
+int ExpectRandomRunsEqualThePlainLoop(bool divide, std::uint64_t seed, int count)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-3, 3);
+    int doubleRoundingRuns = 0;
+    for (int i = 0; i < count; ++i) {
+        const double r = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
+        const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
+        const std::uint32_t steps = 4 + static_cast<std::uint32_t>(i) % 17;
+        const Chain want = PlainLoop(r, b, steps, divide);
+        const Chain got = RunPower(r, b, steps, divide);
+        EXPECT_TRUE(SameBits(got.result, want.result))
+            << r << (divide ? " / " : " * ") << b << " " << steps;
+        if (!SameBits(got.result, want.result))
+            break;
+        double once = r;
+        for (std::uint32_t k = 0; k < steps && !want.overflowAt; ++k)
+            once = divide ? once / b : once * b;
+        if (!want.overflowAt && !SameBits(once, want.result))
+            ++doubleRoundingRuns;
+    }
+    return doubleRoundingRuns;
+}
+
+TEST_P(PowerPaths, RunsOfProductsEqualThePlainLoopBitForBit)
+{
+    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(false, 5150, 1000000), 500);
+}
+
+TEST_P(PowerPaths, RunsOfQuotientsEqualThePlainLoopBitForBit)
+{
+    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(true, 6160, 600000), 300);
+}
+
+// Products that round to a power of two from above and from below, where the spacing of
+// doubles halves: each starts a run of nine steps, so that it lies in a round of the fused
+// path.
+TEST_P(PowerPaths, ProductsNextToAPowerOfTwoEqualThePlainLoop)
+{
+    std::mt19937_64 random(2718);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    int doubleRoundingCases = 0;
+    for (int i = 0; i < 300000; ++i) {
+        const double r = significand(random) * (i % 2 ? 1 : -1);
+        double b = 2.0 / r;
+        for (int nudge = i % 7 - 3; nudge != 0; nudge += nudge < 0 ? 1 : -1)
+            b = std::nextafter(b, nudge < 0 ? 0.0 : 2 * b);
+        for (const bool divide : {false, true}) {
+            const double divisor = divide ? 1.0 / b : b;
+            const Chain want = PlainLoop(r, divisor, 9, divide);
+            const Chain got = RunPower(r, divisor, 9, divide);
+            ASSERT_TRUE(SameBits(got.result, want.result))
+                << r << (divide ? " / " : " * ") << divisor;
+            if (!SameBits(PlainLoop(r, divisor, 1, divide).result,
+                          divide ? r / divisor : r * divisor))
+                ++doubleRoundingCases;
+        }
+    }
+    EXPECT_GT(doubleRoundingCases, 20);
+}
+
+// Chains that pass through the smallest normal values, where the error of a product may
+// itself be rounded, in both directions.
+TEST_P(PowerPaths, ChainsThroughTheSmallestNormalsEqualThePlainLoop)
+{
+    for (double base : {0.9, -0.97, 1.0 / 0.9, -1.03, 0.99999, 1.00001}) {
+        for (double start : {0x1.8p-950, 0x1.3p-1000, 0x1p-1030}) {
+            for (const bool divide : {false, true}) {
+                const std::uint32_t steps = 3001;
+                const Chain want = PlainLoop(start, base, steps, divide);
+                const Chain got = RunPower(start, base, steps, divide);
+                ASSERT_TRUE(SameBits(got.result, want.result))
+                    << start << (divide ? " / " : " * ") << base;
+            }
+        }
+    }
+}
+
 TEST_P(PowerPaths, DoubleRoundingOfAKnownProduct)
 {
     double result = 1.0;
@@ -176,6 +258,41 @@ TEST_P(PowerPaths, QuotientsEqualThePlainLoop)
         ASSERT_EQ(got.overflowAt.has_value(), want.overflowAt.has_value()) << base;
         ASSERT_TRUE(SameBits(got.result, want.result)) << base;
     }
+}
+
+// A long power tells its hook before and after the loop, also when it faults; a short one
+// does not call it.
+std::vector<bool> hookCalls;
+void RecordHook(bool busy) { hookCalls.push_back(busy); }
+
+TEST_P(PowerPaths, LongPowersTellTheHookBeforeAndAfter)
+{
+    SetLongPowerHook(&RecordHook);
+    struct Case
+    {
+        double base;
+        std::uint32_t steps;
+        bool divide;
+        std::vector<bool> calls;
+    };
+    const Case cases[] = {
+        {1.0, kLongPowerSteps, false, {}},
+        {1.0, kLongPowerSteps + 1, false, {true, false}},
+        {-1.0, 2147483647u, true, {true, false}},
+        {10.0, 2000000000u, false, {true, false}}, // overflows
+        {0.1, 2000000000u, true, {true, false}},   // overflows
+        {1.5, 1000, false, {}},
+    };
+    for (const Case &c : cases) {
+        hookCalls.clear();
+        RunPower(1.0, c.base, c.steps, c.divide);
+        EXPECT_EQ(hookCalls, c.calls) << c.base << " " << c.steps;
+    }
+    hookCalls.clear();
+    double result = 1.0;
+    EXPECT_THROW(DivideRepeatedly(result, 0.0, 2000000000u), EZeroDivide);
+    EXPECT_TRUE(hookCalls.empty()); // the zero base faults before any loop
+    SetLongPowerHook(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PowerPaths, ::testing::Values(true, false),
