@@ -3,7 +3,9 @@
 #include "app/fault_message.h"
 #include "calc/decimal_separator.h"
 #include "calc/float_unit.h"
+#include "platform/accessibility.h"
 #include "platform/application.h"
+#include "ui/accessible_names.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
@@ -41,10 +43,14 @@ std::unique_ptr<TApplication> StartApplication(int argc, char **argv)
 
 void CreateWindows()
 {
+    InstallAccessibleRoles();
     Application->Initialize();
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Application->CreateForm(Form3);
+    for (TForm *form :
+         {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2), static_cast<TForm *>(Form3)})
+        ApplyAccessibleTexts(*form);
 }
 
 void RunAndShutDown()

@@ -4,6 +4,7 @@
 // the classic look and the one dispatch through which every handler of the program runs.
 // It knows nothing of the calculator: faults reach it as std::exception.
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dispatch.h"
