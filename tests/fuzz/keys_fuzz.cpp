@@ -11,7 +11,7 @@
 #include "tests/fuzz/fuzz_checks.h"
 
 #include "calc/faults.h"
-#include "calc/keys.h"
+#include "calc/key_table.h"
 #include "calc/number_text.h"
 #include "calc/power.h"
 
@@ -104,6 +104,46 @@ double CellValue(const CalculatorRegisters &regs, int cell)
     return cell == 2 ? regs.Memory2 : regs.Memory1;
 }
 
+// The key's id in the core's key table, which the window's keys run by too.
+std::string KeyId(const KeyPress &press)
+{
+    const std::string cell = std::to_string(press.cell);
+    switch (press.key) {
+    case Key::Digit:
+    case Key::Operation:
+        return std::string(1, press.code);
+    case Key::Comma:
+        return ",";
+    case Key::Clear:
+        return "C";
+    case Key::Equals:
+        return "=";
+    case Key::Sine:
+        return "sin";
+    case Key::Cosine:
+        return "cos";
+    case Key::Tangent:
+        return "tg";
+    case Key::Cotangent:
+        return "ctg";
+    case Key::SquareRoot:
+        return "sqrt";
+    case Key::Reciprocal:
+        return "1/x";
+    case Key::Power:
+        return "x^y";
+    case Key::MemoryAdd:
+        return "M" + cell + "+";
+    case Key::MemorySubtract:
+        return "M" + cell + "-";
+    case Key::MemoryRecall:
+        return "MP" + cell;
+    case Key::MemoryClear:
+        return "MC" + cell;
+    }
+    return {};
+}
+
 std::string Describe(const KeyPress &press, const State &before, const State &after,
                      const std::string &fault)
 {
@@ -116,48 +156,9 @@ std::string Describe(const KeyPress &press, const State &before, const State &af
                       s.regs.AngleRadians, s.regs.Exponent, s.regs.Memory1, s.regs.Memory2);
         return std::string(out) + " entry " + Fuzz::Shown(s.entry.substr(0, 200));
     };
-    return "key " + std::to_string(static_cast<int>(press.key)) + " code " +
-           std::to_string(press.code) + " cell " + std::to_string(press.cell) + " separator " +
-           Fuzz::Shown(DecimalSeparator) + " fault " + Fuzz::Shown(fault) + "\n  before " +
-           regs(before) + "\n  after  " + regs(after);
-}
-
-void Run(const KeyPress &press, CalculatorRegisters &regs, EntryField &entry)
-{
-    switch (press.key) {
-    case Key::Digit:
-        return AppendDigit(entry, press.code);
-    case Key::Comma:
-        return AppendComma(entry);
-    case Key::Clear:
-        return ClearEntry(entry);
-    case Key::Operation:
-        return ChooseOperation(regs, entry, press.code);
-    case Key::Equals:
-        return Evaluate(regs, entry);
-    case Key::Sine:
-        return Sine(regs, entry);
-    case Key::Cosine:
-        return Cosine(regs, entry);
-    case Key::Tangent:
-        return Tangent(regs, entry);
-    case Key::Cotangent:
-        return Cotangent(regs, entry);
-    case Key::SquareRoot:
-        return SquareRoot(regs, entry);
-    case Key::Reciprocal:
-        return Reciprocal(regs, entry);
-    case Key::Power:
-        return ChoosePower(regs, entry);
-    case Key::MemoryAdd:
-        return MemoryAdd(regs, entry, press.cell);
-    case Key::MemorySubtract:
-        return MemorySubtract(regs, entry, press.cell);
-    case Key::MemoryRecall:
-        return MemoryRecall(regs, entry, press.cell);
-    case Key::MemoryClear:
-        return MemoryClear(regs, press.cell);
-    }
+    return "key " + Fuzz::Shown(KeyId(press)) + " separator " + Fuzz::Shown(DecimalSeparator) +
+           " fault " + Fuzz::Shown(fault) + "\n  before " + regs(before) + "\n  after  " +
+           regs(after);
 }
 
 struct Outcome
@@ -189,8 +190,11 @@ Outcome Press(const KeyPress &press, const State &before)
     // The checks between keys compute too; the key starts as the program would run it, with
     // no flag pending.
     FloatUnit::ClearFaultFlags();
+    const KeyOperation operation = FindKey(KeyId(press));
+    if (operation == nullptr)
+        Fuzz::Fail("every key but the exit key is in the key table", KeyId(press));
     try {
-        Run(press, out.after.regs, field);
+        operation(out.after.regs, field);
     } catch (const Exception &fault) {
         out.faulted = true;
         out.faultClass = ClassOf(fault);
@@ -318,9 +322,12 @@ void CheckKey(const KeyPress &press, const State &before, const Outcome &out)
     default:
         break;
     }
+    // The memory keys store the sum with the cell, not the converted value: only that sum can
+    // overflow.
+    const bool storesTheText = press.key != Key::MemoryAdd && press.key != Key::MemorySubtract;
     if (takesText) {
         const Conversion conversion = Convert(text);
-        if (conversion.refused || conversion.overflow) {
+        if (conversion.refused || (conversion.overflow && storesTheText)) {
             Check(out.faulted, "a key refuses a text that is no number or beyond the double range",
                   detail);
             if (conversion.refused)
@@ -364,15 +371,24 @@ void CheckKey(const KeyPress &press, const State &before, const Outcome &out)
         allowed(kOperation | kFirst | kEntry, "the power key changes its registers alone");
         return;
     case Key::MemoryAdd:
-    case Key::MemorySubtract:
-        if (out.faulted) {
-            Check(out.faultClass == "EOverflow", "a memory cell can only overflow", detail);
+    case Key::MemorySubtract: {
+        const long double value = StrToFloat(text);
+        const long double cell = CellValue(before.regs, press.cell);
+        const double sum =
+            static_cast<double>(press.key == Key::MemoryAdd ? value + cell : cell - value);
+        FloatUnit::ClearFaultFlags();
+        if (std::isinf(sum)) {
+            Check(out.faulted && out.faultClass == "EOverflow",
+                  "a memory key overflows when the new cell value does", detail);
             allowed(0, "an overflowing memory key changes nothing");
         } else {
-            Check(out.after.entry.empty(), "a memory add or subtract clears the entry", detail);
+            Check(!out.faulted && out.after.entry.empty() &&
+                      Fuzz::SameBits(CellValue(regs, press.cell), sum),
+                  "a memory key stores the extended sum and clears the entry", detail);
             allowed(CellField(press.cell) | kEntry, "a memory key changes its own cell alone");
         }
         return;
+    }
     case Key::MemoryRecall:
         Check(!out.faulted, "a recall never faults", detail);
         Check(out.after.entry == FloatToStr(CellValue(before.regs, press.cell)) &&

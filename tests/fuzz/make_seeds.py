@@ -116,6 +116,8 @@ KEY_SEQUENCES = [
     keys(("paste", "\x00\n\u200f<b>%s%n"), "= +"), keys(("paste", b"\xff\xfe1"), "C 1"),
     keys("1 2 3", ("del", 1), "=", ("number", 24), "+"),
     keys(("number", 10), "1/x", ("number", 13), "1/x"),
+    # A text beyond the double range whose sum with the cell fits.
+    keys(("number", 7), "M1+", ("number", 11), "M1+", ("number", 6), "M2-", ("number", 8), "M2-"),
 ]
 
 
