@@ -13,6 +13,8 @@
 namespace {
 
 const std::string kMainTitle = "Брусвена";
+// The application title, from the program file's name (its first letter keeps its case).
+const std::string kBoxTitle = "brusvena";
 
 std::string ProgramPath()
 {
@@ -44,6 +46,18 @@ protected:
     {
         const QPoint at = MainClient(window, left, top);
         x.Click(at.x(), at.y());
+    }
+    // Clicks the digit and comma keys of a text, one after another.
+    void ClickKeys(XWindow window, const std::string &keys)
+    {
+        // Client positions of the keys' centres: "0" to "9", then ",".
+        static const QPoint centres[] = {{300, 108}, {156, 204}, {204, 204}, {252, 204},
+                                         {156, 156}, {204, 156}, {252, 156}, {156, 108},
+                                         {204, 108}, {252, 108}, {300, 204}};
+        for (char key : keys) {
+            const QPoint at = centres[key == ',' ? 10 : key - '0'];
+            ClickMain(window, at.x(), at.y());
+        }
     }
     // Opens the n-th menu of the bar by the keyboard and runs its item-th command.
     void MenuCommand(int menu, int item)
@@ -98,6 +112,52 @@ TEST_F(EndToEnd, SessionEndSignalsEndWithExitCodeZero)
         ASSERT_TRUE(x.WaitForWindow(kMainTitle).has_value());
         kill(program.Pid(), signal);
         EXPECT_EQ(program.WaitForExit(), 0) << "signal " << signal;
+    }
+}
+
+// The error report box and the Help window run nested event loops; the end of the session
+// still closes the main window from them.
+TEST_F(EndToEnd, SessionEndSignalsEndWithExitCodeZeroWhileABoxOrTheHelpWindowIsShown)
+{
+    struct Shown
+    {
+        const char *what;
+        std::string title;
+    };
+    for (const Shown &shown : {Shown{"error box", kBoxTitle}, Shown{"Help window", "Справка"}}) {
+        for (int signal : {SIGTERM, SIGHUP}) {
+            Program program(ProgramPath());
+            const auto window = x.WaitForWindow(kMainTitle);
+            ASSERT_TRUE(window.has_value()) << program.StandardError();
+            x.Settle(300);
+            if (shown.title == kBoxTitle)
+                ClickMain(*window, 104, 204); // 1/x of the empty entry: no number
+            else
+                MenuCommand(2, 0); // Справка / Справка
+            ASSERT_TRUE(x.WaitForWindow(shown.title, 5000).has_value()) << shown.what;
+            kill(program.Pid(), signal);
+            EXPECT_EQ(program.WaitForExit(), 0) << shown.what << ", signal " << signal;
+        }
+    }
+}
+
+// The power's loop cannot be interrupted: the signal waits for it and then ends the program.
+TEST_F(EndToEnd, SessionEndSignalsEndALongPowerOnceItsLoopEnds)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        Program program(ProgramPath());
+        const auto window = x.WaitForWindow(kMainTitle);
+        ASSERT_TRUE(window.has_value()) << program.StandardError();
+        x.Settle(300);
+        // 1,0000000001 to the power 2147483647: about 1.24, no overflow and no repetition, so
+        // every one of the 2^31 - 1 multiplications runs.
+        ClickKeys(*window, "1,0000000001");
+        ClickMain(*window, 104, 156); // x^y
+        ClickKeys(*window, "2147483647");
+        ClickMain(*window, 444, 180); // =
+        x.Settle(200);
+        kill(program.Pid(), signal);
+        EXPECT_EQ(program.WaitForExit(60000), 0) << "signal " << signal;
     }
 }
 
