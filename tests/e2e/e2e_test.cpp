@@ -181,6 +181,26 @@ TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails)
         << program.StandardError();
 }
 
+// The smallest sign of life of an installed program, run by scripts/check-package on the
+// program unpacked from its package.
+TEST_F(EndToEnd, TheMainWindowAppearsAndTwoPlusTwoGivesFour)
+{
+    Program program(ProgramPath());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    x.Settle(300);
+    ClickMain(*window, 204, 204); // 2
+    ClickMain(*window, 348, 204); // +
+    ClickMain(*window, 204, 204); // 2
+    ClickMain(*window, 444, 180); // =
+    ClickMain(*window, 300, 54);  // into the entry field
+    x.Tap("a", true);             // select the whole entry
+    MenuCommand(1, 0);            // Правка / Копировать
+    EXPECT_EQ(ClipboardWhenItReads("4"), "4");
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST_F(EndToEnd, KeysComputeAndTheMenusCopyReadsTheEntryBack)
 {
     Program program(ProgramPath());
