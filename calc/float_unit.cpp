@@ -7,13 +7,34 @@
 
 void SetFloatingPointSettings()
 {
+#if defined(__x86_64__) || defined(__i386__)
     FloatUnit::WriteControlWord(FloatUnit::ProgramControlWord(FloatUnit::ReadControlWord()));
+#endif
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);
 }
 
-void StoreToRegister(double &reg, long double value)
+#if !defined(__x86_64__) && !defined(__i386__)
+FloatEnvironmentGuard::FloatEnvironmentGuard()
+    : savedRounding_(fegetround())
 {
+    if (savedRounding_ != FE_TONEAREST)
+        fesetround(FE_TONEAREST);
+    feclearexcept(FE_ALL_EXCEPT);
+}
+
+FloatEnvironmentGuard::~FloatEnvironmentGuard()
+{
+    feclearexcept(FE_ALL_EXCEPT);
+    if (savedRounding_ != FE_TONEAREST)
+        fesetround(savedRounding_);
+}
+#endif
+
+void StoreToRegister(double &reg, Extended value)
+{
+    // One rounding from the extended value: the exact result was rounded to 64 bits first, so
+    // the register holds the result rounded twice, as the x87 unit's store gives it.
     const double rounded = static_cast<double>(value);
     if (std::isinf(rounded)) {
         feclearexcept(FE_ALL_EXCEPT);
@@ -22,10 +43,10 @@ void StoreToRegister(double &reg, long double value)
     reg = rounded;
 }
 
-long double DivideExtended(long double dividend, long double divisor)
+Extended DivideExtended(Extended dividend, Extended divisor)
 {
-    if (divisor == 0.0L) {
-        if (dividend == 0.0L)
+    if (divisor == Extended(0.0)) {
+        if (dividend == Extended(0.0))
             throw EInvalidOp();
         throw EZeroDivide();
     }

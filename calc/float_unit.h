@@ -1,14 +1,18 @@
 #pragma once
 
+#include "calc/extended.h"
+
 #include <cfloat>
 #include <cstdint>
 
 // Extended arithmetic on the way into the double registers, and the floating-point settings
 // it runs under.
 
+#if defined(__x86_64__) || defined(__i386__)
+
 static_assert(LDBL_MANT_DIG == 64,
-              "long double must be the x87 80-bit extended format (64-bit significand): the "
-              "calculator computes in it and rounds to double on store; build with g++ on x86");
+              "long double must be the x87 80-bit extended format (64-bit significand) on x86: "
+              "the calculator computes in it and rounds to double on store; build with g++");
 
 namespace FloatUnit {
 
@@ -109,10 +113,29 @@ private:
     std::uint32_t sse_;
 };
 
+#else
+
+// Without the x87 unit the extended arithmetic is done in software and never touches the
+// floating-point environment; the double arithmetic of the conversions runs rounding to
+// nearest, and the scope leaves no flag behind.
+class FloatEnvironmentGuard
+{
+public:
+    FloatEnvironmentGuard();
+    ~FloatEnvironmentGuard();
+    FloatEnvironmentGuard(const FloatEnvironmentGuard &) = delete;
+    FloatEnvironmentGuard &operator=(const FloatEnvironmentGuard &) = delete;
+
+private:
+    int savedRounding_;
+};
+
+#endif
+
 // Rounds an extended value to double and stores it into a register. A value beyond the
 // double range raises EOverflow and leaves the register as it was; underflow is quiet.
-void StoreToRegister(double &reg, long double value);
+void StoreToRegister(double &reg, Extended value);
 
 // The extended quotient of two values, raising EInvalidOp for 0/0 and EZeroDivide for a
 // nonzero value over zero, as the floating-point unit's masked-off traps would.
-[[nodiscard]] long double DivideExtended(long double dividend, long double divisor);
+[[nodiscard]] Extended DivideExtended(Extended dividend, Extended divisor);

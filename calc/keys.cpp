@@ -14,7 +14,11 @@ CalculatorRegisters Registers;
 namespace {
 
 // pi rounded to the nearest extended value.
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
+#ifdef BRUSVENA_X87_EXTENDED
+constexpr Extended kPi = 3.141592653589793238462643383279502884L;
+#else
+constexpr Extended kPi = SoftExtended::FromBits(0x4000, 0xC90FDAA22168C235ull);
+#endif
 
 // The memory cell 1 or 2; there is no other.
 double &Cell(CalculatorRegisters &regs, int cell)
@@ -39,8 +43,8 @@ void TakeArgument(CalculatorRegisters &regs, EntryField &entry)
 
 struct SineCosine
 {
-    long double sine;
-    long double cosine;
+    Extended sine;
+    Extended cosine;
 };
 
 // Sine and cosine of an angle in degrees, reduced exactly in degrees first: modulo 360, then
@@ -48,17 +52,18 @@ struct SineCosine
 // ones and large arguments keep their true values.
 SineCosine SineCosineOfDegrees(double degrees)
 {
-    const long double turn = std::fmod(static_cast<long double>(degrees), 360.0L);
-    const long double quadrants = std::nearbyint(turn / 90.0L);
-    long double remainder = turn - quadrants * 90.0L;
+    using namespace ExtendedMath;
+    const Extended turn = Fmod(Extended(degrees), Extended(360.0));
+    const Extended quadrants = NearbyInt(turn / Extended(90.0));
+    Extended remainder = turn - quadrants * Extended(90.0);
     // An exact difference of zero is +0 whatever the signs (-0 - -0 too); the reduced angle
     // keeps the sign of the turn, so that sin and tg of -0 and -360 stay -0.
-    if (remainder == 0.0L)
-        remainder = std::copysign(0.0L, turn);
-    const long double radians = kPi * remainder / 180.0L;
-    const long double s = std::sin(radians);
-    const long double c = std::cos(radians);
-    switch ((static_cast<int>(quadrants) % 4 + 4) % 4) {
+    if (remainder == Extended(0.0))
+        remainder = Extended(SignBit(turn) ? -0.0 : 0.0);
+    const Extended radians = kPi * remainder / Extended(180.0);
+    const Extended s = Sin(radians);
+    const Extended c = Cos(radians);
+    switch ((static_cast<int>(Truncate(quadrants)) % 4 + 4) % 4) {
     case 1:
         return {c, -s};
     case 2:
@@ -74,12 +79,12 @@ SineCosine SineCosineOfDegrees(double degrees)
 SineCosine TakeAngle(CalculatorRegisters &regs, EntryField &entry)
 {
     TakeArgument(regs, entry);
-    StoreToRegister(regs.AngleRadians, kPi * regs.FirstOperand / 180.0L);
+    StoreToRegister(regs.AngleRadians, kPi * Extended(regs.FirstOperand) / Extended(180.0));
     entry.ClearText();
     return SineCosineOfDegrees(regs.FirstOperand);
 }
 
-void ShowResult(CalculatorRegisters &regs, EntryField &entry, long double value)
+void ShowResult(CalculatorRegisters &regs, EntryField &entry, Extended value)
 {
     StoreToRegister(regs.Result, value);
     Show(entry, regs.Result);
@@ -107,8 +112,8 @@ void Evaluate(CalculatorRegisters &regs, EntryField &entry)
     const std::string text = entry.ReadText();
     if (!text.empty())
         StoreToRegister(regs.SecondOperand, StrToFloat(text));
-    const long double first = regs.FirstOperand;
-    const long double second = regs.SecondOperand;
+    const Extended first = regs.FirstOperand;
+    const Extended second = regs.SecondOperand;
     switch (regs.Operation) {
     case '+':
         StoreToRegister(regs.Result, first + second);
@@ -167,14 +172,14 @@ void SquareRoot(CalculatorRegisters &regs, EntryField &entry)
     entry.ClearText();
     if (regs.FirstOperand < 0.0)
         throw EInvalidOp();
-    ShowResult(regs, entry, std::sqrt(static_cast<long double>(regs.FirstOperand)));
+    ShowResult(regs, entry, ExtendedMath::Sqrt(Extended(regs.FirstOperand)));
 }
 
 void Reciprocal(CalculatorRegisters &regs, EntryField &entry)
 {
     TakeArgument(regs, entry);
     entry.ClearText();
-    ShowResult(regs, entry, DivideExtended(1.0L, regs.FirstOperand));
+    ShowResult(regs, entry, DivideExtended(Extended(1.0), Extended(regs.FirstOperand)));
 }
 
 void ChoosePower(CalculatorRegisters &regs, EntryField &entry)
@@ -186,15 +191,15 @@ void ChoosePower(CalculatorRegisters &regs, EntryField &entry)
 
 void MemoryAdd(CalculatorRegisters &regs, EntryField &entry, int cell)
 {
-    const long double value = StrToFloat(entry.ReadText());
-    StoreToRegister(Cell(regs, cell), value + Cell(regs, cell));
+    const Extended value = StrToFloat(entry.ReadText());
+    StoreToRegister(Cell(regs, cell), value + Extended(Cell(regs, cell)));
     entry.ClearText();
 }
 
 void MemorySubtract(CalculatorRegisters &regs, EntryField &entry, int cell)
 {
-    const long double value = StrToFloat(entry.ReadText());
-    StoreToRegister(Cell(regs, cell), Cell(regs, cell) - value);
+    const Extended value = StrToFloat(entry.ReadText());
+    StoreToRegister(Cell(regs, cell), Extended(Cell(regs, cell)) - value);
     entry.ClearText();
 }
 

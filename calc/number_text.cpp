@@ -1,10 +1,13 @@
 #include "calc/number_text.h"
 
+#include "calc/decimal_reading.h"
 #include "calc/faults.h"
 #include "calc/float_unit.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,12 +15,6 @@
 #include <locale.h>
 
 namespace {
-
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return locale;
-}
 
 [[noreturn]] void RefuseFloat(const std::string &text)
 {
@@ -42,14 +39,35 @@ int HexDigitValue(char c)
     return -1;
 }
 
-// Reads the magnitude of a checked number text in the C locale, where "." separates the
-// fraction. glibc's strtold_l is correctly rounded to the extended format. The text from begin
-// on ends, after the number, in blanks or the terminating NUL.
-long double ReadMagnitude(const char *begin, std::size_t length, std::size_t separatorAt,
-                          const std::string &separator)
+// Where a checked number text has its parts: digits, fraction digits and exponent.
+struct NumberSpan
 {
-    if (separatorAt == std::string::npos || separator == ".")
+    std::size_t start;         // the first digit or the separator
+    std::size_t integerEnd;    // the end of the integer digits
+    std::size_t fractionStart; // the first fraction digit
+    std::size_t fractionEnd;
+    std::size_t end; // after the exponent digits
+    int exponent;
+};
+
+#ifdef BRUSVENA_X87_EXTENDED
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// glibc's strtold_l is correctly rounded to the x87 format, and fast. It reads in the C
+// locale, where "." separates the fraction; the text ends, after the number, in blanks or the
+// terminating NUL.
+Extended ReadMagnitude(const std::string &text, const NumberSpan &span,
+                       const std::string &separator)
+{
+    const char *begin = text.c_str() + span.start;
+    if (span.integerEnd == span.fractionStart || separator == ".")
         return strtold_l(begin, nullptr, CLocale());
+    const std::size_t length = span.end - span.start;
+    const std::size_t separatorAt = span.integerEnd - span.start;
     constexpr std::size_t kStackLength = 96;
     char stackBuffer[kStackLength];
     std::string heapBuffer;
@@ -65,6 +83,17 @@ long double ReadMagnitude(const char *begin, std::size_t length, std::size_t sep
     buffer[length - separator.size() + 1] = '\0';
     return strtold_l(buffer, nullptr, CLocale());
 }
+#else
+// Exact big-integer arithmetic: the digits as they stand, the exponent less one for each
+// fraction digit.
+Extended ReadMagnitude(const std::string &text, const NumberSpan &span, const std::string &)
+{
+    std::string digits(text, span.start, span.integerEnd - span.start);
+    digits.append(text, span.fractionStart, span.fractionEnd - span.fractionStart);
+    return DecimalToExtended(
+        digits, span.exponent - static_cast<long long>(span.fractionEnd - span.fractionStart));
+}
+#endif
 
 // Digits read into an integer while the text is checked: exact while there are at most 19
 // significant ones.
@@ -94,14 +123,30 @@ struct DecimalDigits
 // M * 10^k and M / 10^k are one correctly rounded operation each when M and 10^k are exact
 // extended values: M below 2^64, and 10^k for k up to 27 (5^27 < 2^64).
 constexpr int kExactPowers = 27;
+#ifdef BRUSVENA_X87_EXTENDED
 constexpr long double kPowersOfTen[kExactPowers + 1] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+Extended PowerOfTen(int k) { return kPowersOfTen[k]; }
+#else
+Extended PowerOfTen(int k)
+{
+    // 10^k = 5^k * 2^k, both factors exact.
+    static const auto powers = [] {
+        std::array<Extended, kExactPowers + 1> out;
+        std::uint64_t five = 1;
+        for (int i = 0; i <= kExactPowers; ++i, five *= 5)
+            out[i] = ExtendedMath::FromUnsigned(five) * Extended(std::ldexp(1.0, i));
+        return out;
+    }();
+    return powers[k];
+}
+#endif
 
 } // namespace
 
-long double StrToFloat(const std::string &text)
+Extended StrToFloat(const std::string &text)
 {
     FloatEnvironmentGuard guard;
     const std::string &separator = DecimalSeparator;
@@ -120,15 +165,18 @@ long double StrToFloat(const std::string &text)
     while (i < n && IsDigit(text[i]))
         digits.Add(text[i++], false);
     bool anyDigit = i > numberStart;
+    const std::size_t integerEnd = i;
     std::size_t separatorAt = std::string::npos;
+    std::size_t fractionStart = i;
     if (!separator.empty() && text.compare(i, separator.size(), separator) == 0) {
         separatorAt = i - numberStart;
         i += separator.size();
-        const std::size_t fractionStart = i;
+        fractionStart = i;
         while (i < n && IsDigit(text[i]))
             digits.Add(text[i++], true);
         anyDigit = anyDigit || i > fractionStart;
     }
+    const std::size_t fractionEnd = i;
     if (!anyDigit && separatorAt == std::string::npos)
         RefuseFloat(text);
     std::size_t numberEnd = i;
@@ -155,17 +203,18 @@ long double StrToFloat(const std::string &text)
     if (i != n)
         RefuseFloat(text);
 
-    long double magnitude = 0.0L;
+    Extended magnitude = 0.0;
     const int scale = digits.scale + exponent;
     if (!anyDigit || (digits.exact && digits.mantissa == 0)) {
-        magnitude = 0.0L;
+        magnitude = 0.0;
     } else if (digits.exact && scale >= -kExactPowers && scale <= kExactPowers) {
-        const long double mantissa = static_cast<long double>(digits.mantissa);
-        magnitude = scale >= 0 ? mantissa * kPowersOfTen[scale] : mantissa / kPowersOfTen[-scale];
+        const Extended mantissa = ExtendedMath::FromUnsigned(digits.mantissa);
+        magnitude = scale >= 0 ? mantissa * PowerOfTen(scale) : mantissa / PowerOfTen(-scale);
     } else {
-        magnitude = ReadMagnitude(text.c_str() + numberStart, numberEnd - numberStart, separatorAt,
-                                  separator);
-        if (std::isinf(magnitude))
+        const NumberSpan span{numberStart, integerEnd, fractionStart,
+                              fractionEnd, numberEnd,  exponent};
+        magnitude = ReadMagnitude(text, span, separator);
+        if (ExtendedMath::IsInf(magnitude))
             RefuseFloat(text);
     }
     return negative ? -magnitude : magnitude;
@@ -222,13 +271,17 @@ std::int32_t StrToInt(const std::string &text)
     return static_cast<std::int32_t>(negative ? -signedValue : signedValue);
 }
 
-Decimal18 NearestDecimal18(long double value)
+Decimal18 NearestDecimal18(Extended value)
 {
     // to_chars with 17 digits after the point gives the 18-digit integer nearest to
     // |v| * 10^(18 - X), ties to even, with X already raised when the rounding reached 10^18.
-    char chars[48];
-    const auto written = std::to_chars(chars, chars + sizeof chars, std::fabs(value),
-                                       std::chars_format::scientific, 17);
+    // long double holds every extended value exactly, the x87 format itself or the 128-bit
+    // one, so every target writes the same digits.
+    static_assert(LDBL_MANT_DIG >= 64 && LDBL_MAX_EXP >= 16384);
+    char chars[64];
+    const auto written =
+        std::to_chars(chars, chars + sizeof chars, std::fabs(ExtendedMath::ToLongDouble(value)),
+                      std::chars_format::scientific, 17);
     Decimal18 out{};
     out.digits[0] = chars[0];
     std::copy(chars + 2, chars + 19, out.digits + 1);
@@ -238,16 +291,17 @@ Decimal18 NearestDecimal18(long double value)
     return out;
 }
 
-std::string FloatToStr(long double value)
+std::string FloatToStr(Extended value)
 {
     // A signalling NaN raises the invalid-operation flag at its first comparison; the guard
     // clears it, so that writing never leaves a fault pending.
     FloatEnvironmentGuard guard;
-    if (std::isnan(value))
+    using namespace ExtendedMath;
+    if (IsNan(value))
         return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
-    if (value == 0.0L || std::fpclassify(value) == FP_SUBNORMAL)
+    if (IsInf(value))
+        return SignBit(value) ? "-INF" : "INF";
+    if (value == Extended(0.0) || IsSubnormal(value))
         return "0";
 
     const Decimal18 nearest = NearestDecimal18(value);
@@ -276,7 +330,7 @@ std::string FloatToStr(long double value)
 
     std::string out;
     out.reserve(32);
-    if (value < 0)
+    if (SignBit(value))
         out += '-';
     if (x > 15 || x < -3) {
         out += digits[0];

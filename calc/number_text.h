@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/decimal_separator.h"
+#include "calc/extended.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 
 // Reads a decimal number (blanks, sign, digits, separator, exponent) correctly rounded to the
 // extended format. Refuses with EConvertError; never raises an arithmetic fault.
-[[nodiscard]] long double StrToFloat(const std::string &text);
+[[nodiscard]] Extended StrToFloat(const std::string &text);
 
 // Reads a 32-bit integer, decimal or hexadecimal ("$1F", "0x1F", "x1F"). Refuses with
 // EConvertError.
@@ -18,7 +19,7 @@
 
 // Writes a value with up to 15 significant digits, in fixed form from 0,0001 up to 1E15 and
 // in exponent form outside it.
-[[nodiscard]] std::string FloatToStr(long double value);
+[[nodiscard]] std::string FloatToStr(Extended value);
 
 // The 18 decimal digits of N, the integer nearest to |v| * 10^(18 - X) (ties to even), and
 // X, with 10^(X-1) <= |v| < 10^X; X is one more when the rounding reaches 10^18. For finite
@@ -28,4 +29,4 @@ struct Decimal18
     char digits[18];
     int exponent; // X
 };
-[[nodiscard]] Decimal18 NearestDecimal18(long double value);
+[[nodiscard]] Decimal18 NearestDecimal18(Extended value);

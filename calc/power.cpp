@@ -35,8 +35,8 @@ std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 // The one step of the plain loop, on the extended type: the extended product or quotient
 // rounded to double. An overflow gives an infinity, which the loops turn into EOverflow. The
 // loop keeps its partial result in the extended type too (always a double's value), so that
-// on the x87 unit the next step loads the very store that rounded it.
-using Extended = long double;
+// on the x87 unit the next step loads the very store that rounded it. Extended is the core's
+// extended type: the x87 unit's long double, or its software equivalent elsewhere.
 
 inline double ExtendedProduct(Extended r, double base) { return static_cast<double>(r * base); }
 

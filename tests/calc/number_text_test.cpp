@@ -1,4 +1,6 @@
-#include "tests/calc/big_integer.h"
+#include "tests/calc/extended_testing.h"
+
+#include "calc/big_integer.h"
 
 #include "calc/faults.h"
 #include "calc/number_text.h"
@@ -32,12 +34,7 @@ private:
     std::string saved_;
 };
 
-bool SameValue(long double a, long double b)
-{
-    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
-}
-
-std::string RefusalOf(const std::string &text, long double (*convert)(const std::string &))
+std::string RefusalOf(const std::string &text, Extended (*convert)(const std::string &))
 {
     try {
         convert(text);
@@ -51,7 +48,7 @@ struct AcceptedFloat
 {
     const char *name;
     std::string text;
-    long double value;
+    Extended value;
 };
 void PrintTo(const AcceptedFloat &row, std::ostream *out) { *out << row.name; }
 
@@ -61,7 +58,7 @@ class StrToFloatAccepts : public SeparatorTest, public ::testing::WithParamInter
 
 TEST_P(StrToFloatAccepts, ReadsTheValue)
 {
-    const long double value = StrToFloat(GetParam().text);
+    const Extended value = StrToFloat(GetParam().text);
     EXPECT_TRUE(SameValue(value, GetParam().value))
         << GetParam().text << " read as " << static_cast<double>(value);
 }
@@ -69,26 +66,29 @@ TEST_P(StrToFloatAccepts, ReadsTheValue)
 INSTANTIATE_TEST_SUITE_P(
     Texts, StrToFloatAccepts,
     ::testing::Values(
-        AcceptedFloat{"LoneSeparatorIsZero", ",", 0.0L},
-        AcceptedFloat{"MinusSeparatorIsNegativeZero", "-,", -0.0L},
-        AcceptedFloat{"FractionOnly", ",5", 0.5L}, AcceptedFloat{"TrailingSeparator", "5,", 5.0L},
-        AcceptedFloat{"BlanksAround", "  12,5 ", 12.5L}, AcceptedFloat{"PlusSign", "+7", 7.0L},
-        AcceptedFloat{"MinusSign", "-2,5", -2.5L}, AcceptedFloat{"Exponent", "1,5E3", 1500.0L},
-        AcceptedFloat{"NegativeExponent", "1,5e-3", 0.0015L},
-        AcceptedFloat{"ExponentLetterAlone", "1E", 1.0L},
-        AcceptedFloat{"ExponentSignAlone", "1E+", 1.0L},
-        AcceptedFloat{"ExponentMinusAlone", "1E-", 1.0L},
-        AcceptedFloat{"TwentyDigitsAllCount", "12345678901234567890", 12345678901234567890.0L},
-        AcceptedFloat{"ExponentReaches500", "1E500", 1E500L},
-        AcceptedFloat{"NearTopOfExtended", "1,1E4932", 1.1E4932L},
-        AcceptedFloat{"BeyondDouble", "1E309", 1E309L},
-        AcceptedFloat{"BelowDoubleNormalExtended", "1E-400", 1E-400L},
-        AcceptedFloat{"ZeroWithHugeExponent", "0E4999", 0.0L},
-        AcceptedFloat{"UnderflowsToZero", "1E-4999", 0.0L},
+        AcceptedFloat{"LoneSeparatorIsZero", ",", Ext(0.0L)},
+        AcceptedFloat{"MinusSeparatorIsNegativeZero", "-,", Ext(-0.0L)},
+        AcceptedFloat{"FractionOnly", ",5", Ext(0.5L)},
+        AcceptedFloat{"TrailingSeparator", "5,", Ext(5.0L)},
+        AcceptedFloat{"BlanksAround", "  12,5 ", Ext(12.5L)},
+        AcceptedFloat{"PlusSign", "+7", Ext(7.0L)}, AcceptedFloat{"MinusSign", "-2,5", Ext(-2.5L)},
+        AcceptedFloat{"Exponent", "1,5E3", Ext(1500.0L)},
+        AcceptedFloat{"NegativeExponent", "1,5e-3", Ext(0.0015L)},
+        AcceptedFloat{"ExponentLetterAlone", "1E", Ext(1.0L)},
+        AcceptedFloat{"ExponentSignAlone", "1E+", Ext(1.0L)},
+        AcceptedFloat{"ExponentMinusAlone", "1E-", Ext(1.0L)},
+        AcceptedFloat{"TwentyDigitsAllCount", "12345678901234567890", Ext(12345678901234567890.0L)},
+        AcceptedFloat{"ExponentReaches500", "1E500", Ext(1E500L)},
+        AcceptedFloat{"NearTopOfExtended", "1,1E4932", Ext(1.1E4932L)},
+        AcceptedFloat{"BeyondDouble", "1E309", Ext(1E309L)},
+        AcceptedFloat{"BelowDoubleNormalExtended", "1E-400", Ext(1E-400L)},
+        AcceptedFloat{"ZeroWithHugeExponent", "0E4999", Ext(0.0L)},
+        AcceptedFloat{"UnderflowsToZero", "1E-4999", Ext(0.0L)},
         AcceptedFloat{"SmallestSubnormalExtended", "3,64519953188247E-4951",
-                      std::numeric_limits<long double>::denorm_min()},
-        AcceptedFloat{"LongestFractionRounded", "0,1000000000000000000000000000000000000001", 0.1L},
-        AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003", 3.0L}),
+                      SmallestSubnormalExtended()},
+        AcceptedFloat{"LongestFractionRounded", "0,1000000000000000000000000000000000000001",
+                      Ext(0.1L)},
+        AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003", Ext(3.0L)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusedText
@@ -142,9 +142,9 @@ TEST_F(SeparatorTest, ConversionLeavesNoFaultFlagAndKeepsTheRounding)
 {
     feclearexcept(FE_ALL_EXCEPT);
     fesetround(FE_UPWARD);
-    EXPECT_EQ(StrToFloat("1E-4999"), 0.0L);
-    EXPECT_EQ(StrToFloat("0,1"), 0.1L) << "rounded to nearest whatever the caller's mode";
-    EXPECT_EQ(StrToFloat("0,1000000000000000000001"), 0.1L);
+    EXPECT_EQ(StrToFloat("1E-4999"), Extended(0.0));
+    EXPECT_EQ(StrToFloat("0,1"), Ext(0.1L)) << "rounded to nearest whatever the caller's mode";
+    EXPECT_EQ(StrToFloat("0,1000000000000000000001"), Ext(0.1L));
     EXPECT_EQ(RefusalOf("1E4999", StrToFloat), "'1E4999' is not a valid floating point value");
     EXPECT_EQ(fegetround(), FE_UPWARD);
     fesetround(FE_TONEAREST);
@@ -154,7 +154,7 @@ TEST_F(SeparatorTest, ConversionLeavesNoFaultFlagAndKeepsTheRounding)
 struct WrittenValue
 {
     const char *name;
-    long double value;
+    Extended value;
     std::string text;
 };
 void PrintTo(const WrittenValue &row, std::ostream *out) { *out << row.name; }
@@ -198,20 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"SmallestSubnormalDouble", std::numeric_limits<double>::denorm_min(),
                      "4,94065645841247E-324"},
         WrittenValue{"NeedsExactEighteenDigits", 286124127.7399655, "286124127,739965"},
-        WrittenValue{"SubnormalExtended", std::numeric_limits<long double>::denorm_min(), "0"},
-        WrittenValue{"LargestExtended", std::numeric_limits<long double>::max(),
-                     "1,18973149535723E4932"},
-        WrittenValue{"Infinity", std::numeric_limits<long double>::infinity(), "INF"},
-        WrittenValue{"NegativeInfinity", -std::numeric_limits<long double>::infinity(), "-INF"},
-        WrittenValue{"NotANumber", -std::numeric_limits<long double>::quiet_NaN(), "NAN"}),
+        WrittenValue{"SubnormalExtended", SmallestSubnormalExtended(), "0"},
+        WrittenValue{"LargestExtended", LargestExtended(), "1,18973149535723E4932"},
+        WrittenValue{"Infinity", std::numeric_limits<double>::infinity(), "INF"},
+        WrittenValue{"NegativeInfinity", -std::numeric_limits<double>::infinity(), "-INF"},
+        WrittenValue{"NotANumber", -std::numeric_limits<double>::quiet_NaN(), "NAN"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A signalling NaN raises the invalid-operation flag wherever it is compared.
 TEST_F(SeparatorTest, FloatToStrOfASignallingNanLeavesNoFaultFlag)
 {
     feclearexcept(FE_ALL_EXCEPT);
+#ifdef BRUSVENA_X87_EXTENDED
     const long double signalling = std::numeric_limits<long double>::signaling_NaN();
     EXPECT_EQ(FloatToStr(signalling), "NAN");
+#endif
     EXPECT_EQ(FloatToStr(std::numeric_limits<double>::signaling_NaN()), "NAN");
     EXPECT_EQ(fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
@@ -241,9 +242,8 @@ TEST_P(StrToIntReads, ValueOrRefusal)
     if (row.value) {
         EXPECT_EQ(StrToInt(row.text), *row.value) << row.text;
     } else {
-        EXPECT_EQ(
-            RefusalOf(row.text, [](const std::string &t) -> long double { return StrToInt(t); }),
-            "'" + row.text + "' is not a valid integer value");
+        EXPECT_EQ(RefusalOf(row.text, [](const std::string &t) -> Extended { return StrToInt(t); }),
+                  "'" + row.text + "' is not a valid integer value");
     }
 }
 
@@ -459,7 +459,7 @@ TEST_F(SeparatorTest, ShortTextsReadAsTheLibraryReadsThem)
             digits.substr(0, point) + "," + digits.substr(point) + "E" + std::to_string(exponent);
         const std::string theirs =
             digits.substr(0, point) + "." + digits.substr(point) + "e" + std::to_string(exponent);
-        const long double want = strtold_l(theirs.c_str(), nullptr, c);
+        const Extended want = Ext(strtold_l(theirs.c_str(), nullptr, c));
         ASSERT_TRUE(SameValue(StrToFloat(ours), want)) << ours;
     }
     freelocale(c);

@@ -28,8 +28,8 @@ struct Chain
 Chain PlainLoop(double result, double base, std::uint32_t steps, bool divide = false)
 {
     for (std::uint32_t k = 1; k <= steps; ++k) {
-        const long double next = divide ? static_cast<long double>(result) / base
-                                        : static_cast<long double>(result) * base;
+        const Extended next =
+            divide ? Extended(result) / Extended(base) : Extended(result) * Extended(base);
         const double stored = static_cast<double>(next);
         if (std::isinf(stored))
             return {result, k};

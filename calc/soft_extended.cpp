@@ -1,0 +1,476 @@
+#include "calc/soft_extended.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int kBias = 16383;
+constexpr int kExponentMask = 0x7FFF;
+constexpr int kSignBit = 0x8000;
+constexpr std::uint64_t kIntegerBit = 1ull << 63;
+// The value of the last significand bit of a subnormal, and of the smallest normal's.
+constexpr int kSmallestQuantum = 1 - kBias - 63;
+
+// A finite value as sign, integer and power of two: (-1)^negative * digits * 2^scale.
+struct Unpacked
+{
+    bool negative;
+    std::uint64_t digits;
+    int scale;
+};
+
+Unpacked Unpack(SoftExtended x)
+{
+    const int biased = x.SignExponent() & kExponentMask;
+    const int scale = (biased == 0 ? 1 : biased) - kBias - 63;
+    return {x.SignBit(), x.Significand(), scale};
+}
+
+// Shifts digits up until the integer bit is set, lowering scale to match; digits != 0.
+void Normalize(Unpacked &u)
+{
+    const int shift = std::countl_zero(u.digits);
+    u.digits <<= shift;
+    u.scale -= shift;
+}
+
+int BitLength(Wide m)
+{
+    const auto high = static_cast<std::uint64_t>(m >> 64);
+    if (high != 0)
+        return 128 - std::countl_zero(high);
+    return 64 - std::countl_zero(static_cast<std::uint64_t>(m));
+}
+
+// Rounds (m + f) * 2^scale, with f in (0, 1) when sticky and 0 otherwise, to `precision`
+// significant bits, to nearest with ties to even, but to no finer quantum than 2^minQuantum.
+// Returns the kept integer and its quantum: the result is kept * 2^quantum, kept below
+// 2^precision (a round-up to 2^precision is renormalised).
+struct Rounded
+{
+    std::uint64_t kept;
+    int quantum;
+};
+
+Rounded RoundToBits(Wide m, int scale, bool sticky, int precision, int minQuantum)
+{
+    const int length = BitLength(m);
+    int quantum = scale + length - precision;
+    if (quantum < minQuantum)
+        quantum = minQuantum;
+    const int drop = quantum - scale;
+    if (drop <= 0)
+        return {static_cast<std::uint64_t>(m << -drop), quantum};
+    if (drop > 128)
+        return {0, quantum};
+    Wide kept = 0;
+    Wide rest = m;
+    if (drop < 128) {
+        kept = m >> drop;
+        rest = m & ((Wide(1) << drop) - 1);
+    }
+    const Wide half = Wide(1) << (drop - 1);
+    const bool up = rest > half || (rest == half && (sticky || (kept & 1) != 0));
+    if (up) {
+        ++kept;
+        if (kept >> precision) {
+            kept >>= 1;
+            ++quantum;
+        }
+    }
+    return {static_cast<std::uint64_t>(kept), quantum};
+}
+
+SoftExtended Infinity(bool negative)
+{
+    return SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | 0x7FFF),
+                                  kIntegerBit);
+}
+
+// The default NaN the x87 unit produces for an invalid operation: negative, quiet.
+SoftExtended DefaultNan() { return SoftExtended::FromBits(0xFFFF, 0xC000000000000000ull); }
+
+SoftExtended Zero(bool negative) { return SoftExtended::FromBits(negative ? kSignBit : 0, 0); }
+
+// The extended value nearest to (-1)^negative * (m + f) * 2^scale.
+SoftExtended RoundAndPack(bool negative, Wide m, int scale, bool sticky)
+{
+    if (m == 0)
+        return Zero(negative);
+    const Rounded r = RoundToBits(m, scale, sticky, 64, kSmallestQuantum);
+    if (r.kept == 0)
+        return Zero(negative);
+    const int sign = negative ? kSignBit : 0;
+    if ((r.kept & kIntegerBit) == 0) // subnormal: the quantum is the smallest one
+        return SoftExtended::FromBits(static_cast<std::uint16_t>(sign), r.kept);
+    const int biased = r.quantum + 63 + kBias;
+    if (biased >= kExponentMask)
+        return Infinity(negative);
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | biased), r.kept);
+}
+
+// A quiet NaN for an operation with a NaN operand: the first NaN operand, quieted.
+SoftExtended Quiet(SoftExtended nan)
+{
+    return SoftExtended::FromBits(nan.SignExponent(), nan.Significand() | (1ull << 62));
+}
+
+SoftExtended PropagateNan(SoftExtended a, SoftExtended b)
+{
+    if (!a.IsNan())
+        return Quiet(b);
+    if (!b.IsNan())
+        return Quiet(a);
+    // Both NaN: the x87 unit keeps the one with the larger significand.
+    const std::uint64_t ma = a.Significand() | (1ull << 62);
+    const std::uint64_t mb = b.Significand() | (1ull << 62);
+    if (ma != mb)
+        return Quiet(ma > mb ? a : b);
+    return Quiet((a.SignExponent() & kSignBit) == 0 ? a : b);
+}
+
+bool MagnitudeLess(SoftExtended a, SoftExtended b)
+{
+    const int ea = a.SignExponent() & kExponentMask;
+    const int eb = b.SignExponent() & kExponentMask;
+    return ea != eb ? ea < eb : a.Significand() < b.Significand();
+}
+
+} // namespace
+
+SoftExtended::SoftExtended(double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    const int sign = negative ? kSignBit : 0;
+    if (biased == 0x7FF) {
+        significand_ = kIntegerBit | (fraction << 11);
+        signExponent_ = static_cast<std::uint16_t>(sign | 0x7FFF);
+    } else if (biased == 0 && fraction == 0) {
+        signExponent_ = static_cast<std::uint16_t>(sign);
+    } else {
+        *this = RoundAndPack(negative, biased == 0 ? fraction : fraction | (1ull << 52),
+                             (biased == 0 ? 1 : biased) - 1023 - 52, false);
+    }
+}
+
+SoftExtended SoftExtended::FromUnsigned(std::uint64_t value)
+{
+    return RoundAndPack(false, value, 0, false);
+}
+
+SoftExtended SoftExtended::FromScaled(std::uint64_t high, std::uint64_t low, int scale,
+                                      bool inexact)
+{
+    return RoundAndPack(false, (Wide(high) << 64) | low, scale, inexact);
+}
+
+SoftExtended::operator double() const
+{
+    if (IsNan()) {
+        const std::uint64_t bits = (SignBit() ? 1ull << 63 : 0) | 0x7FF8000000000000ull |
+                                   ((significand_ >> 11) & ((1ull << 52) - 1));
+        return std::bit_cast<double>(bits);
+    }
+    const std::uint64_t sign = SignBit() ? 1ull << 63 : 0;
+    if (IsInf())
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+    if (significand_ == 0)
+        return std::bit_cast<double>(sign);
+    const Unpacked u = Unpack(*this);
+    const Rounded r = RoundToBits(u.digits, u.scale, false, 53, -1074);
+    if (r.kept == 0)
+        return std::bit_cast<double>(sign);
+    if ((r.kept >> 52) == 0) // subnormal double
+        return std::bit_cast<double>(sign | r.kept);
+    const int biased = r.quantum + 52 + 1023;
+    if (biased >= 0x7FF)
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
+                                 (r.kept & ((1ull << 52) - 1)));
+}
+
+long double SoftExtended::ToLongDouble() const
+{
+    if (IsNan())
+        return SignBit() ? -NAN : NAN;
+    if (IsInf())
+        return SignBit() ? -HUGE_VALL : HUGE_VALL;
+    const Unpacked u = Unpack(*this);
+    const long double magnitude = std::ldexp(static_cast<long double>(u.digits), u.scale);
+    return u.negative ? -magnitude : magnitude;
+}
+
+bool SoftExtended::IsNan() const
+{
+    return (signExponent_ & kExponentMask) == kExponentMask && (significand_ << 1) != 0;
+}
+
+bool SoftExtended::IsInf() const
+{
+    return (signExponent_ & kExponentMask) == kExponentMask && (significand_ << 1) == 0;
+}
+
+SoftExtended operator+(SoftExtended a, SoftExtended b)
+{
+    if (a.IsNan() || b.IsNan())
+        return PropagateNan(a, b);
+    if (a.IsInf() || b.IsInf()) {
+        if (a.IsInf() && b.IsInf() && a.SignBit() != b.SignBit())
+            return DefaultNan();
+        return a.IsInf() ? a : b;
+    }
+    if (a.IsZero() && b.IsZero())
+        return Zero(a.SignBit() && b.SignBit());
+    if (b.IsZero())
+        return a;
+    if (a.IsZero())
+        return b;
+    if (MagnitudeLess(a, b))
+        std::swap(a, b);
+    const Unpacked ua = Unpack(a);
+    const Unpacked ub = Unpack(b);
+    // a's digits with 62 bits of room below; b's aligned to them, the bits shifted out kept
+    // as a sticky bit. 62 guard bits are more than the rounding ever looks at.
+    const Wide am = Wide(ua.digits) << 62;
+    const int scale = ua.scale - 62;
+    const int shift = ub.scale - 62 - scale; // <= 0
+    Wide bm = Wide(ub.digits) << 62;
+    bool sticky = false;
+    if (-shift >= 128) {
+        bm = 0;
+        sticky = true;
+    } else if (shift < 0) {
+        sticky = (bm & ((Wide(1) << -shift) - 1)) != 0;
+        bm >>= -shift;
+    }
+    if (ua.negative == ub.negative)
+        return RoundAndPack(ua.negative, am + bm, scale, sticky);
+    // The exact difference lies in (am - bm - 1, am - bm] when bits of b were shifted out.
+    Wide m = am - bm;
+    if (sticky)
+        --m;
+    if (m == 0 && !sticky)
+        return Zero(false);
+    return RoundAndPack(ua.negative, m, scale, sticky);
+}
+
+SoftExtended operator*(SoftExtended a, SoftExtended b)
+{
+    if (a.IsNan() || b.IsNan())
+        return PropagateNan(a, b);
+    const bool negative = a.SignBit() != b.SignBit();
+    if (a.IsInf() || b.IsInf()) {
+        if (a.IsZero() || b.IsZero())
+            return DefaultNan();
+        return Infinity(negative);
+    }
+    if (a.IsZero() || b.IsZero())
+        return Zero(negative);
+    const Unpacked ua = Unpack(a);
+    const Unpacked ub = Unpack(b);
+    return RoundAndPack(negative, Wide(ua.digits) * ub.digits, ua.scale + ub.scale, false);
+}
+
+SoftExtended operator/(SoftExtended a, SoftExtended b)
+{
+    if (a.IsNan() || b.IsNan())
+        return PropagateNan(a, b);
+    const bool negative = a.SignBit() != b.SignBit();
+    if (a.IsInf())
+        return b.IsInf() ? DefaultNan() : Infinity(negative);
+    if (b.IsInf())
+        return Zero(negative);
+    if (b.IsZero())
+        return a.IsZero() ? DefaultNan() : Infinity(negative);
+    if (a.IsZero())
+        return Zero(negative);
+    Unpacked ua = Unpack(a);
+    Unpacked ub = Unpack(b);
+    Normalize(ua);
+    Normalize(ub);
+    // 64 quotient bits from the first division, 64 more from the remainder: 128 bits and a
+    // sticky remainder, far more than one rounding needs.
+    const int pre = ua.digits >= ub.digits ? 63 : 64;
+    const Wide n = Wide(ua.digits) << pre;
+    const auto q1 = static_cast<std::uint64_t>(n / ub.digits);
+    const Wide r1 = n % ub.digits;
+    const Wide n2 = r1 << 64;
+    const auto q2 = static_cast<std::uint64_t>(n2 / ub.digits);
+    const bool sticky = n2 % ub.digits != 0;
+    return RoundAndPack(negative, (Wide(q1) << 64) | q2, ua.scale - pre - 64 - ub.scale, sticky);
+}
+
+bool operator==(SoftExtended a, SoftExtended b)
+{
+    if (a.IsNan() || b.IsNan())
+        return false;
+    if (a.IsZero() && b.IsZero())
+        return true;
+    return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
+}
+
+std::partial_ordering operator<=>(SoftExtended a, SoftExtended b)
+{
+    if (a.IsNan() || b.IsNan())
+        return std::partial_ordering::unordered;
+    if (a == b)
+        return std::partial_ordering::equivalent;
+    if (a.SignBit() != b.SignBit())
+        return a.SignBit() ? std::partial_ordering::less : std::partial_ordering::greater;
+    const bool less = MagnitudeLess(a, b) != a.SignBit();
+    return less ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
+SoftExtended SoftExtended::Sqrt(SoftExtended x)
+{
+    if (x.IsNan())
+        return Quiet(x);
+    if (x.IsZero())
+        return x;
+    if (x.SignBit())
+        return DefaultNan();
+    if (x.IsInf())
+        return x;
+    Unpacked u = Unpack(x);
+    Normalize(u);
+    // sqrt(M * 2^s) with s even and M of 127 or 128 bits: its integer root r has 64 bits.
+    int pre = 64;
+    if ((u.scale - pre) % 2 != 0)
+        pre = 63;
+    const Wide m = Wide(u.digits) << pre;
+    const int scale = (u.scale - pre) / 2;
+    constexpr Wide kLargest = ~0ull;
+    const double estimate = std::sqrt(static_cast<double>(m));
+    Wide r = estimate >= 0x1p64 ? kLargest : static_cast<std::uint64_t>(estimate);
+    for (int i = 0; i < 3; ++i) // Newton steps from an estimate good to about 50 bits
+        r = (r + m / r) / 2;
+    if (r > kLargest)
+        r = kLargest;
+    while (r * r > m)
+        --r;
+    while (r < kLargest && (r + 1) * (r + 1) <= m)
+        ++r;
+    // The root lies in [r, r + 1): its next bit is 1 when m - r^2 > r (the root is never a
+    // midpoint), and the root is exact only when m = r^2.
+    const Wide rest = m - r * r;
+    const bool half = rest > r;
+    return RoundAndPack(false, (r << 1) | (half ? 1 : 0), scale - 1, half || rest != 0);
+}
+
+SoftExtended SoftExtended::Fmod(SoftExtended x, SoftExtended y)
+{
+    if (x.IsNan() || y.IsNan())
+        return PropagateNan(x, y);
+    if (x.IsInf() || y.IsZero())
+        return DefaultNan();
+    if (y.IsInf() || x.IsZero() || MagnitudeLess(x, y))
+        return x;
+    Unpacked ux = Unpack(x);
+    Unpacked uy = Unpack(y);
+    Normalize(ux);
+    Normalize(uy);
+    // |x| >= |y|, and both digits have their top bit set, so ux.scale >= uy.scale. The
+    // remainder of digits * 2^(scale difference) by y's digits, 64 bits of the shift at a time.
+    int shift = ux.scale - uy.scale;
+    std::uint64_t rest = ux.digits % uy.digits;
+    while (shift > 0 && rest != 0) {
+        const int step = shift < 64 ? shift : 64;
+        rest = static_cast<std::uint64_t>((Wide(rest) << step) % uy.digits);
+        shift -= step;
+    }
+    if (rest == 0)
+        return Zero(ux.negative);
+    return RoundAndPack(ux.negative, rest, uy.scale, false);
+}
+
+SoftExtended SoftExtended::NearbyInt(SoftExtended x)
+{
+    if (x.IsNan())
+        return Quiet(x);
+    if (x.IsInf() || x.IsZero())
+        return x;
+    const Unpacked u = Unpack(x);
+    if (u.scale >= 0)
+        return x;
+    const Rounded r = RoundToBits(u.digits, u.scale, false, 64, 0);
+    return RoundAndPack(u.negative, r.kept, r.quantum, false);
+}
+
+std::int64_t SoftExtended::Truncate(SoftExtended x)
+{
+    if (x.IsNan() || x.IsInf() || x.IsZero())
+        return 0;
+    const Unpacked u = Unpack(x);
+    if (u.scale <= -64)
+        return 0;
+    const std::uint64_t magnitude = u.scale >= 0 ? u.digits : u.digits >> -u.scale;
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return u.negative ? -value : value;
+}
+
+namespace {
+
+// 1/3!, 1/5!, ... and 1/2!, 1/4!, ... rounded to extended; enough terms for |x| <= pi/4,
+// where the first term left out is below 2^-80 of the sum.
+struct SeriesCoefficients
+{
+    SoftExtended sine[11];
+    SoftExtended cosine[11];
+    SeriesCoefficients()
+    {
+        SoftExtended factorial = 1.0;
+        for (int k = 1; k <= 22; ++k) {
+            factorial = factorial * SoftExtended(static_cast<double>(k));
+            if (k % 2 == 1 && k >= 3)
+                sine[(k - 3) / 2] = SoftExtended(1.0) / factorial;
+            if (k % 2 == 0)
+                cosine[(k - 2) / 2] = SoftExtended(1.0) / factorial;
+        }
+        const SoftExtended last = SoftExtended(1.0) / (factorial * 23.0);
+        sine[10] = last;
+    }
+};
+
+const SeriesCoefficients &Coefficients()
+{
+    static const SeriesCoefficients coefficients;
+    return coefficients;
+}
+
+// sum of (-1)^k c[k] y^k for k = 0 .. count-1, by Horner's rule.
+SoftExtended AlternatingSeries(const SoftExtended *c, int count, SoftExtended y)
+{
+    SoftExtended sum = c[count - 1];
+    for (int k = count - 2; k >= 0; --k)
+        sum = c[k] - y * sum;
+    return sum;
+}
+
+} // namespace
+
+SoftExtended SoftExtended::Sin(SoftExtended x)
+{
+    if (x.IsNan() || x.IsInf())
+        return x.IsNan() ? Quiet(x) : DefaultNan();
+    if (x.IsZero())
+        return x;
+    // sin x = x - x^3 (1/3! - x^2/5! + ...): the small correction rounds, x stays exact.
+    const SoftExtended y = x * x;
+    return x - x * y * AlternatingSeries(Coefficients().sine, 11, y);
+}
+
+SoftExtended SoftExtended::Cos(SoftExtended x)
+{
+    if (x.IsNan() || x.IsInf())
+        return x.IsNan() ? Quiet(x) : DefaultNan();
+    // cos x = 1 - x^2 (1/2! - x^2/4! + ...).
+    const SoftExtended y = x * x;
+    return SoftExtended(1.0) - y * AlternatingSeries(Coefficients().cosine, 11, y);
+}

@@ -1,0 +1,167 @@
+#include "calc/decimal_reading.h"
+
+#include "calc/big_integer.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <locale.h>
+#include <random>
+
+// The exact decimal reader of the software extended type against glibc's strtold, which is
+// correctly rounded to the x87 format: random texts of every length and exponent, and texts at
+// and next to the midpoints between neighbouring extended values, where a reader that rounds
+// twice or cuts digits goes wrong.
+
+namespace {
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+
+std::string Hex(SoftExtended x)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04x:%016llx", x.SignExponent(),
+                  static_cast<unsigned long long>(x.Significand()));
+    return text;
+}
+
+SoftExtended FromLong(long double x)
+{
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&significand, &x, 8);
+    std::memcpy(&signExponent, reinterpret_cast<const char *>(&x) + 8, 2);
+    return SoftExtended::FromBits(signExponent, significand);
+}
+
+class AgainstTheLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override { c_ = newlocale(LC_ALL_MASK, "C", locale_t(nullptr)); }
+    void TearDown() override { freelocale(c_); }
+
+    void ExpectSame(const std::string &digits, long long exponent10)
+    {
+        const std::string text = digits + "e" + std::to_string(exponent10);
+        const SoftExtended want = FromLong(strtold_l(text.c_str(), nullptr, c_));
+        const SoftExtended got = DecimalToExtended(digits, exponent10);
+        ASSERT_TRUE(got.SignExponent() == want.SignExponent() &&
+                    got.Significand() == want.Significand())
+            << (text.size() > 200 ? text.substr(0, 100) + "..." + text.substr(text.size() - 100)
+                                  : text)
+            << ": got " << Hex(got) << ", want " << Hex(want);
+    }
+
+private:
+    locale_t c_ = locale_t(nullptr);
+};
+
+TEST_F(AgainstTheLibrary, RandomTexts)
+{
+    std::mt19937_64 random(31);
+    for (int i = 0; i < 20000; ++i) {
+        const int length = 1 + static_cast<int>(random() % (i % 10 == 0 ? 400 : 30));
+        std::string digits;
+        for (int k = 0; k < length; ++k)
+            digits += static_cast<char>('0' + random() % 10);
+        const long long exponent = static_cast<long long>(random() % 10400) - 5200 - length / 2;
+        ExpectSame(digits, exponent);
+    }
+}
+
+TEST_F(AgainstTheLibrary, TextsAtTheEndsOfTheRange)
+{
+    for (const char *digits : {"118973149535723176502", "1189731495357231765021263853030970205169",
+                               "364519953188247460252", "182259976594123730126",
+                               "336210314311209350626", "1", "2", "5", "9"})
+        for (long long exponent : {4912LL, 4911LL, -4971LL, -4970LL, -4972LL, -4951LL, -4952LL,
+                                   -4931LL, -4932LL, 4932LL, 4933LL, -4969LL, -4968LL})
+            ExpectSame(digits, exponent);
+}
+
+// The exact decimal form of (2 significand + 1) * 2^(quantum - 1), the midpoint above a value.
+struct Decimal
+{
+    std::string digits;
+    long long exponent10;
+};
+
+Decimal MidpointAbove(SoftExtended x)
+{
+    const int biased = x.SignExponent() & 0x7FFF;
+    const int e = (biased == 0 ? 1 : biased) - 16383 - 63 - 1;
+    BigInteger m(x.Significand());
+    m.ShiftLeft(1);
+    m.AddSmall(1);
+    if (e >= 0) {
+        m.ShiftLeft(e);
+        return {m.ToDecimal(), 0};
+    }
+    // m / 2^-e = m 5^-e / 10^-e
+    int k = -e;
+    for (; k >= 13; k -= 13)
+        m.MultiplySmall(1220703125u);
+    for (; k > 0; --k)
+        m.MultiplySmall(5u);
+    return {m.ToDecimal(), e};
+}
+
+// Midpoints of random values of every magnitude, subnormals and the overflow threshold
+// included: the midpoint itself (a tie: to even), and a digit above and below it.
+TEST_F(AgainstTheLibrary, MidpointsAndTheirNeighbours)
+{
+    std::mt19937_64 random(32);
+    for (int i = 0; i < 300; ++i) {
+        SoftExtended x;
+        switch (i % 4) {
+        case 0:
+            x = SoftExtended::FromBits(static_cast<std::uint16_t>(1 + random() % 0x7FFE),
+                                       random() | (1ull << 63));
+            break;
+        case 1: // subnormal
+            x = SoftExtended::FromBits(0, random() >> (random() % 64));
+            break;
+        case 2: // the largest values: the midpoint above the largest rounds to infinity
+            x = SoftExtended::FromBits(0x7FFE, ~0ull - random() % 4);
+            break;
+        default: // a value with few digits, where a short text is near a midpoint
+            x = SoftExtended::FromBits(static_cast<std::uint16_t>(16383 - 100 + random() % 200),
+                                       (1ull << 63) | (random() & 0xFF00000000000000ull));
+            break;
+        }
+        const Decimal mid = MidpointAbove(x);
+        ExpectSame(mid.digits, mid.exponent10);
+        ExpectSame(mid.digits + "000000000000000000000000000001", mid.exponent10 - 30);
+        // Just below: the last nonzero digit lowered by one, then nines.
+        std::string below = mid.digits;
+        std::size_t last = below.find_last_not_of('0');
+        --below[last];
+        for (std::size_t k = last + 1; k < below.size(); ++k)
+            below[k] = '9';
+        ExpectSame(below + "99999999999999999999", mid.exponent10 - 20);
+    }
+}
+
+// Texts longer than the reader keeps: what matters of the rest is whether a digit is nonzero.
+TEST_F(AgainstTheLibrary, VeryLongTexts)
+{
+    std::mt19937_64 random(33);
+    for (int i = 0; i < 20; ++i) {
+        std::string digits = "1";
+        const std::size_t length = 11990 + random() % 30;
+        digits.append(length, '0');
+        digits += "5";
+        digits.append(random() % 3000, '0');
+        if (i % 2)
+            digits += "1";
+        ExpectSame(digits, -static_cast<long long>(digits.size()) + 1 -
+                               static_cast<long long>(random() % 100));
+        ExpectSame(std::string(20000, '9'), -20000 - static_cast<long long>(random() % 4930));
+    }
+}
+
+#endif
+
+} // namespace
