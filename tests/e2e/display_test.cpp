@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -19,6 +20,18 @@ std::string ProgramPath()
 {
     const char *path = std::getenv("BRUSVENA_BINARY");
     return path != nullptr ? path : "brusvena";
+}
+
+// The line of the built desktop entry that starts with key.
+std::string DesktopEntryLine(const std::string &key)
+{
+    const char *path = std::getenv("BRUSVENA_DESKTOP_ENTRY");
+    std::ifstream entry(path != nullptr ? path : "");
+    std::string line;
+    while (std::getline(entry, line))
+        if (line.rfind(key, 0) == 0)
+            return line;
+    return "no " + key + " in the desktop entry";
 }
 
 bool Has(const std::string &text, const std::string &part)
@@ -114,6 +127,8 @@ TEST(Wayland, WithXBesideWaylandTheWindowsGoToX)
     const auto window = x.WaitForWindow("Брусвена");
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     EXPECT_EQ(x.Geometry(*window).topLeft(), QPoint(273, 202));
+    // The desktop finds the window's desktop entry by its class.
+    EXPECT_EQ("StartupWMClass=" + x.WindowClass(*window), DesktopEntryLine("StartupWMClass="));
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.WaitForExit(), 0);
 }

@@ -77,6 +77,17 @@ std::optional<XWindow> X11Session::WaitForWindow(const std::string &title, int t
     return std::nullopt;
 }
 
+std::string X11Session::WindowClass(XWindow window)
+{
+    XClassHint hint{};
+    if (XGetClassHint(display_, window, &hint) == 0)
+        return {};
+    std::string name = hint.res_class != nullptr ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
 bool X11Session::WindowExists(const std::string &title)
 {
     return Find(display_, DefaultRootWindow(display_), title).has_value();

@@ -26,6 +26,9 @@ public:
     bool WindowExists(const std::string &title);
     // The window's area in screen coordinates.
     QRect Geometry(XWindow window);
+    // The class part of the window's WM_CLASS, which desktops match to a desktop entry's
+    // StartupWMClass.
+    std::string WindowClass(XWindow window);
     // A mapped window that stands for the given one (WM_TRANSIENT_FOR), such as its box.
     std::optional<XWindow> WaitForTransientFor(XWindow owner, int timeoutMs = 5000);
     // The window's _NET_WM_NAME, or nothing where it has none.
