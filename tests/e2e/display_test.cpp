@@ -108,7 +108,14 @@ TEST_F(DisplayPlatform, APlatformNamedByTheUserIsNamedWhenItFails)
 TEST(Wayland, WithoutXItRunsOnWaylandUntilTheSessionEndsAndExitsWithZero)
 {
     ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run under tests/e2e/under-weston";
-    Program program(ProgramPath(), {{"DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}});
+    std::vector<EnvironmentChange> environment{{"DISPLAY", std::nullopt},
+                                               {"QT_QPA_PLATFORM", std::nullopt}};
+    // Under AddressSanitizer: the exit-time caches of the Wayland libraries are allocated
+    // from code without frame pointers; only the slow unwinder reaches the library frames
+    // that the leak suppressions name.
+    if (const char *asan = std::getenv("ASAN_OPTIONS"))
+        environment.push_back({"ASAN_OPTIONS", std::string(asan) + ":fast_unwind_on_malloc=0"});
+    Program program(ProgramPath(), environment);
     // Still running after its windows have been made and shown.
     EXPECT_FALSE(program.WaitForExit(3000).has_value()) << program.StandardError();
     kill(program.Pid(), SIGTERM);
