@@ -3,8 +3,10 @@
 #include "app/fault_message.h"
 #include "calc/decimal_separator.h"
 #include "calc/float_unit.h"
+#include "calc/power.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/busy_cursor.h"
 #include "ui/accessible_names.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
@@ -38,6 +40,7 @@ std::unique_ptr<TApplication> StartApplication(int argc, char **argv)
     auto application = std::make_unique<TApplication>(argc, argv);
     application->OnSettingsChange = [] { ReadDecimalSeparator(true); };
     application->ReadFaultMessage = CalculatorFaultMessage;
+    SetLongPowerHook(ShowBusyCursor);
     return application;
 }
 

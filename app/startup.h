@@ -9,7 +9,7 @@ class TApplication;
 // The steps before the windows: the floating-point settings, the decimal separator from the
 // user's locale, then the application object, which reads the separator again whenever the
 // system announces changed regional settings and reads the calculator's fault messages whole
-// for the error report box.
+// for the error report box; a long power shows the busy cursor.
 [[nodiscard]] std::unique_ptr<TApplication> StartApplication(int argc, char **argv);
 
 // Initialize, then the three windows: Form1 (the main window, whose creation event resets

@@ -344,7 +344,7 @@ bool CpuHasFusedMultiplyAdd()
 }
 
 bool fastPathEnabled = true;
-void (*longPowerHook)(bool busy) = nullptr;
+void (*longPowerHook)(bool busy) noexcept = nullptr;
 
 // Tells the hook about a long power for the time of one scope, faults included.
 class LongPower
@@ -378,7 +378,7 @@ bool FastPowerPathAvailable()
 
 void SetFastPowerPathEnabled(bool enabled) { fastPathEnabled = enabled; }
 
-void SetLongPowerHook(void (*hook)(bool busy)) { longPowerHook = hook; }
+void SetLongPowerHook(void (*hook)(bool busy) noexcept) { longPowerHook = hook; }
 
 void MultiplyRepeatedly(double &result, double base, std::uint32_t steps)
 {

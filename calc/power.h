@@ -20,7 +20,6 @@ bool FastPowerPathAvailable();
 void SetFastPowerPathEnabled(bool enabled);
 
 // A power of more steps than this tells the hook before its loop (true) and after it
-// (false), faults included, so that the windows can show that the program is busy. The hook
-// must not throw.
+// (false), faults included, so that the windows can show that the program is busy.
 constexpr std::uint32_t kLongPowerSteps = 10'000'000;
-void SetLongPowerHook(void (*hook)(bool busy));
+void SetLongPowerHook(void (*hook)(bool busy) noexcept);

@@ -6,6 +6,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/busy_cursor.h"
 #include "platform/controls.h"
 #include "platform/dispatch.h"
 #include "platform/form.h"

@@ -263,7 +263,7 @@ TEST_P(PowerPaths, QuotientsEqualThePlainLoop)
 // A long power tells its hook before and after the loop, also when it faults; a short one
 // does not call it.
 std::vector<bool> hookCalls;
-void RecordHook(bool busy) { hookCalls.push_back(busy); }
+void RecordHook(bool busy) noexcept { hookCalls.push_back(busy); }
 
 TEST_P(PowerPaths, LongPowersTellTheHookBeforeAndAfter)
 {

@@ -233,6 +233,59 @@ TEST_F(EndToEnd, KeysComputeAndTheMenusCopyReadsTheEntryBack)
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+// A power of billions of steps shows the busy cursor over the window while its loop runs and
+// the normal one after it; a key clicked meanwhile runs afterwards.
+TEST_F(EndToEnd, ALongPowerShowsTheBusyCursorWhileItRuns)
+{
+    Program program(ProgramPath());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value());
+    x.Settle(300);
+    const QPoint one(156, 204), two(204, 204), four(156, 156), seven(156, 108), eight(204, 108),
+        three(252, 204), six(252, 156), five(204, 156), squareRoot(104, 108);
+    // 2 to the power 2^-22 by the square-root key, shown as 1,00000016525917 with whatever
+    // decimal separator, to the power 2147483647: about 1.34E154, with partial results that
+    // never repeat.
+    ClickMain(*window, two.x(), two.y());
+    for (int i = 0; i < 22; ++i)
+        ClickMain(*window, squareRoot.x(), squareRoot.y());
+    ClickMain(*window, 104, 156); // the power key
+    for (const QPoint key : {two, one, four, seven, four, eight, three, six, four, seven})
+        ClickMain(*window, key.x(), key.y());
+
+    const QPoint equals = MainClient(*window, 444, 180);
+    x.MoveTo(equals.x(), equals.y());
+    x.Settle(100);
+    const X11Session::Cursor normal = x.CursorShown();
+    ASSERT_TRUE(x.WatchCursor()) << "no XFixes";
+    x.Click(equals.x(), equals.y());
+    const auto busy = x.WaitForCursorChange(30000);
+    ASSERT_TRUE(busy.has_value()) << "the cursor did not change";
+    EXPECT_NE(busy->serial, normal.serial);
+    if (!busy->name.empty()) {
+        EXPECT_TRUE(busy->name == "watch" || busy->name == "wait") << busy->name;
+    }
+    ClickMain(*window, five.x(), five.y()); // while the power runs
+    const auto after = x.WaitForCursorChange(60000);
+    ASSERT_TRUE(after.has_value()) << "the busy cursor stayed";
+    // Qt may give the window its arrow as a cursor of its own now: a new serial, no name.
+    EXPECT_NE(after->serial, busy->serial);
+    EXPECT_TRUE(after->name.empty() || after->name == normal.name) << after->name;
+
+    ClickMain(*window, 300, 54);
+    x.Tap("a", true);
+    MenuCommand(1, 0); // Правка / Копировать
+    std::string text;
+    for (int attempt = 0; attempt < 30 && text.find("E154") == std::string::npos; ++attempt) {
+        x.Settle(100);
+        text = x.Clipboard();
+    }
+    EXPECT_NE(text.find("E154"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '5') << text; // the key clicked during the power came after it
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST_F(EndToEnd, HelpAndAboutOpenFromTheMenuAndCloseWithTheirButtons)
 {
     Program program(ProgramPath());

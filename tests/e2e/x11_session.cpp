@@ -4,11 +4,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -185,6 +187,57 @@ std::string X11Session::AtomName(unsigned long atom)
 void X11Session::Destroy(XWindow window)
 {
     XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
+X11Session::Cursor X11Session::CursorShown()
+{
+    Cursor cursor;
+    XFixesCursorImage *image = XFixesGetCursorImage(display_);
+    if (image == nullptr)
+        return cursor;
+    cursor.serial = image->cursor_serial;
+    if (image->name != nullptr)
+        cursor.name = image->name;
+    XFree(image);
+    return cursor;
+}
+
+bool X11Session::WatchCursor()
+{
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display_, &fixesEventBase_, &errorBase))
+        return false;
+    XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
+    XSync(display_, False);
+    return true;
+}
+
+std::optional<X11Session::Cursor> X11Session::WaitForCursorChange(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        XEvent event;
+        if (XCheckTypedEvent(display_, fixesEventBase_ + XFixesCursorNotify, &event)) {
+            const auto &notify = reinterpret_cast<const XFixesCursorNotifyEvent &>(event);
+            Cursor cursor = CursorShown();
+            cursor.serial = notify.cursor_serial;
+            return cursor;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0)
+            return std::nullopt;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left));
+        XEventsQueued(display_, QueuedAfterReading);
+    }
+}
+
+void X11Session::MoveTo(int x, int y)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XSync(display_, False);
 }
 

@@ -40,6 +40,20 @@ public:
     // Destroys the window from this connection, as another X client may.
     void Destroy(XWindow window);
 
+    // The cursor shown on the screen: its serial, which changes with the cursor, and its name
+    // where it has one.
+    struct Cursor
+    {
+        unsigned long serial = 0;
+        std::string name;
+    };
+    Cursor CursorShown();
+    // From now on, every change of the cursor shown is told to this session.
+    bool WatchCursor();
+    // The cursor shown after the next change, or nothing when none comes by the deadline.
+    std::optional<Cursor> WaitForCursorChange(int timeoutMs);
+
+    void MoveTo(int x, int y);
     void Click(int x, int y);
     // Taps one key, with Control held when control is set.
     void Tap(const char *keyName, bool control = false);
@@ -50,6 +64,7 @@ public:
 
 private:
     Display *display_ = nullptr;
+    int fixesEventBase_ = -1;
 };
 
 // A change to the environment that a program starts with: a name with a value sets it, a
