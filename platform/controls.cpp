@@ -2,6 +2,7 @@
 
 #include "platform/dispatch.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -14,26 +15,50 @@ TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
-    // The selection shows only while the box has the focus.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Inactive, QPalette::Base));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Inactive, QPalette::Text));
-    setPalette(palette);
+    ShowSelection(false);
 }
 
 void TEdit::SetColor(const QColor &color)
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, color);
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, color);
     setPalette(palette);
+}
+
+void TEdit::ShowSelection(bool shown)
+{
+    // A hidden selection is drawn in the field's own colours, so nothing of it shows.
+    QPalette palette = this->palette();
+    const QPalette platform = QApplication::palette(this);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Highlight,
+                         shown ? platform.color(group, QPalette::Highlight)
+                               : palette.color(group, QPalette::Base));
+        palette.setColor(group, QPalette::HighlightedText,
+                         shown ? platform.color(group, QPalette::HighlightedText)
+                               : palette.color(group, QPalette::Text));
+    }
+    selectionShown_ = shown;
+    if (palette == this->palette())
+        return;
+    settingPalette_ = true;
+    setPalette(palette);
+    settingPalette_ = false;
+}
+
+void TEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    // New colours of the field or the text: a hidden selection follows them.
+    if (event->type() == QEvent::PaletteChange && !settingPalette_)
+        ShowSelection(selectionShown_);
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    ShowSelection(true);
     // The whole text is selected when the focus comes by the keyboard, and at the first
     // showing; a mouse click selects nothing.
     const Qt::FocusReason reason = event->reason();
@@ -45,14 +70,15 @@ void TEdit::focusInEvent(QFocusEvent *event)
 
 void TEdit::focusOutEvent(QFocusEvent *event)
 {
-    // Qt drops the selection when the menu bar takes the keyboard focus (Alt); the menu's
-    // Copy must still find it, as it does when the menu is opened by the mouse.
-    if (event->reason() == Qt::MenuBarFocusReason) {
-        QFocusEvent kept(QEvent::FocusOut, Qt::PopupFocusReason);
-        QLineEdit::focusOutEvent(&kept);
-        return;
-    }
-    QLineEdit::focusOutEvent(event);
+    // The selection is kept, hidden, whichever way the focus leaves (a key, the menu, another
+    // window), so that the menu's Copy still finds it; Qt would drop it. The field's own
+    // context menu keeps it in view.
+    const QWidget *popup = QApplication::activePopupWidget();
+    const bool ownMenu = event->reason() == Qt::PopupFocusReason && popup != nullptr &&
+                         popup->parentWidget() == this;
+    QFocusEvent kept(QEvent::FocusOut, Qt::PopupFocusReason);
+    QLineEdit::focusOutEvent(&kept);
+    ShowSelection(ownMenu);
 }
 
 TBitBtn::TBitBtn(QWidget *parent)

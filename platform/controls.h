@@ -25,11 +25,17 @@ public:
     void SetColor(const QColor &color);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The selection stays while the field lacks the focus, drawn only while it has it.
+    void ShowSelection(bool shown);
+
     bool shownOnce_ = false;
+    bool selectionShown_ = false;
+    bool settingPalette_ = false;
 };
 
 // A push button with a caption or a glyph. Space and Enter press it; the arrow keys move the

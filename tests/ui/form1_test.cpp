@@ -6,6 +6,7 @@
 #include "calc/registers.h"
 #include "platform/look.h"
 #include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -321,9 +322,118 @@ TEST_F(Form1Test, DigitKeyAppendsAtTheEndWhateverTheCaretOrSelection)
 
 TEST_F(Form1Test, SelectionIsHiddenWithoutTheFocus)
 {
+    ClickAsUser(Key(29));
     const QPalette palette = Form1->Edit1->palette();
-    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
-              palette.color(QPalette::Inactive, QPalette::Base));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        EXPECT_EQ(palette.color(group, QPalette::Highlight), palette.color(group, QPalette::Base));
+        EXPECT_EQ(palette.color(group, QPalette::HighlightedText), Colors::clNavy);
+    }
+}
+
+// Types digits into the focused entry and selects the last three with Shift+Left.
+void TypeAndSelectTheLastThree(const QString &digits)
+{
+    for (const QChar digit : digits)
+        KeyAsUser(Form1, static_cast<Qt::Key>(digit.unicode()));
+    for (int i = 0; i < 3; ++i)
+        KeyAsUser(Form1, Qt::Key_Left, Qt::ShiftModifier);
+}
+
+struct FocusLeaving
+{
+    const char *name;
+    std::function<void()> leave;
+};
+void PrintTo(const FocusLeaving &row, std::ostream *out) { *out << row.name; }
+
+class SelectionKept : public Form1Test, public ::testing::WithParamInterface<FocusLeaving>
+{
+};
+
+TEST_P(SelectionKept, WhileTheEntryLacksTheFocusAndCopyFindsIt)
+{
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    TypeAndSelectTheLastThree(QStringLiteral("12345"));
+    ASSERT_EQ(Form1->Edit1->selectedText(), QStringLiteral("345"));
+    GetParam().leave();
+    EXPECT_NE(QApplication::focusWidget(), Form1->Edit1);
+    Form1->N4.Action()->trigger(); // Правка / Копировать
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("345"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FocusLeaves, SelectionKept,
+    ::testing::Values(FocusLeaving{"ByAClickOnAKey", [] { ClickAsUser(Key(29)); }},
+                      FocusLeaving{"ByTheMenuBar",
+                                   [] { Form1->MainMenu1->setFocus(Qt::MenuBarFocusReason); }},
+                      FocusLeaving{"ToAnotherWindowAndBack",
+                                   [] {
+                                       ModalWatch::WhenModal([] { Form2->Close(); });
+                                       Form1->N7.Action()->trigger();
+                                       Key(29)->setFocus(Qt::OtherFocusReason);
+                                   }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form1Test, AKeptSelectionGoesWhenAClickPlacesTheCaret)
+{
+    TypeAndSelectTheLastThree(QStringLiteral("12345"));
+    ClickAsUser(Key(29));
+    ClickAsUser(Form1->Edit1);
+    EXPECT_FALSE(Form1->Edit1->hasSelectedText());
+    KeyAsUser(Form1, Qt::Key_Tab);
+    KeyAsUser(Form1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Form1->Edit1->selectedText(), QStringLiteral("12345"))
+        << "back by the keyboard, the whole text is selected";
+}
+
+// The entry as drawn, inside its frame.
+QImage EntryFace()
+{
+    const QImage shown = Form1->Edit1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown.copy(shown.rect().adjusted(3, 3, -3, -3));
+}
+
+int PixelsOf(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u);
+    return count;
+}
+
+TEST_F(Form1Test, AHiddenSelectionIsNotDrawnAtAll)
+{
+    TypeAndSelectTheLastThree(QStringLiteral("123456"));
+    const QColor highlightedText =
+        QApplication::palette(Form1->Edit1).color(QPalette::Active, QPalette::HighlightedText);
+    EXPECT_GT(PixelsOf(EntryFace(), highlightedText.rgb()), 0)
+        << "with the focus the selection shows";
+
+    // The drawing of the unfocused entry with its hidden selection, and without a selection.
+    const auto withAndWithout = [] {
+        const QImage with = EntryFace();
+        Form1->Edit1->deselect();
+        const QImage without = EntryFace();
+        Form1->Edit1->setSelection(3, 3);
+        return std::pair{with, without};
+    };
+    ClickAsUser(Key(29));
+    ASSERT_EQ(Form1->Edit1->selectedText(), QStringLiteral("456"));
+    const auto [with, without] = withAndWithout();
+    EXPECT_EQ(PixelsOf(with, highlightedText.rgb()), 0);
+    EXPECT_EQ(with, without);
+
+    Form1->Edit1->setFocus(Qt::OtherFocusReason);
+    std::pair<QImage, QImage> underHelp;
+    ModalWatch::WhenModal([&] {
+        underHelp = withAndWithout();
+        Form2->Close();
+    });
+    Form1->N7.Action()->trigger(); // Справка
+    EXPECT_EQ(PixelsOf(underHelp.first, qRgb(0, 0, 0)), 0) << "no black digits";
+    EXPECT_GT(PixelsOf(underHelp.first, Colors::clNavy.rgb()), 0);
+    EXPECT_EQ(underHelp.first, underHelp.second);
 }
 
 TEST_F(Form1Test, CopyPutsOnlyTheSelectionOnTheClipboard)
