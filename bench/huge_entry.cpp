@@ -1,0 +1,276 @@
+// Huge input through the real window: pastes 1 MiB of digits into the entry of the program
+// started on an X display, then times from outside, as a user sees it, the error box of "+",
+// "=", sin, the square root and x^y (shown after the click, gone after OK), a digit key (until
+// the entry shows its digit), and reads the program's resident memory before the paste, with
+// the text in the entry, and after the boxes. Prints the median and range of several runs.
+//
+//   huge_entry PROGRAM [RUNS]      on a display of its own: bench/huge_entry runs it under Xvfb
+#include "tests/e2e/x11_session.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPasteLength = 1 << 20;
+const char *const kMainTitle = "Брусвена";
+const char *const kBoxTitle = "brusvena"; // the application title, from the program file
+
+std::string TitleOf(Display *display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<char *>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+// The viewable top-level window with this title.
+std::optional<Window> Find(Display *display, const std::string &title)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (TitleOf(display, children[i]) == title &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// The driver: XTest input without pauses, polls that keep the clipboard served.
+class Driver
+{
+public:
+    explicit Driver(Display *display)
+        : display_(display)
+    {}
+
+    void Pump(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        } while (timer.elapsed() < ms);
+    }
+    void Click(int x, int y)
+    {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+        Pump(50);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+    void Tap(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XSync(display_, False);
+    }
+    QRect Geometry(Window window)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, window, &attributes);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return QRect(x, y, attributes.width, attributes.height);
+    }
+    QImage Grab(const QRect &area)
+    {
+        XImage *image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
+                                  static_cast<unsigned>(area.width()),
+                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return {};
+        QImage out(area.width(), area.height(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
+        XDestroyImage(image);
+        return out;
+    }
+    // Milliseconds until the condition holds, or -1 after the deadline.
+    template<class Condition> double Until(Condition condition, int deadlineMs = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > deadlineMs)
+                return -1;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::usleep(500);
+        }
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    bool Shown(const char *title) { return Find(display_, title).has_value(); }
+
+private:
+    Display *display_;
+};
+
+double ResidentMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+struct Key
+{
+    const char *name;
+    QPoint centre; // client coordinates
+};
+const Key kBoxKeys[] = {{"+", {348, 204}},
+                        {"=", {444, 180}},
+                        {"sin", {396, 108}},
+                        {"sqrt", {104, 108}},
+                        {"x^y", {104, 156}}};
+
+using Figures = std::map<std::string, double>;
+
+std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &program)
+{
+    Program calculator(program);
+    std::optional<Window> window;
+    if (x.Until([&] { return (window = Find(display, kMainTitle)).has_value(); }, 10000) < 0) {
+        std::fprintf(stderr, "the program did not show its window\n%s",
+                     calculator.StandardError().c_str());
+        return std::nullopt;
+    }
+    x.Pump(1000);
+    const QRect area = x.Geometry(*window);
+    const QPoint client(area.x(), area.y() + area.height() - 240);
+    const QRect entry(client + QPoint(64, 40), QSize(545, 28));
+    Figures figures;
+    figures["memory before the paste, MiB"] = ResidentMiB(calculator.Pid());
+
+    // The entry has the focus at the start; Правка / Вставить by the keyboard.
+    const QImage empty = x.Grab(entry);
+    for (KeySym key : {XK_Alt_L, XK_Right, XK_Down, XK_Down, XK_Return}) {
+        x.Tap(key);
+        x.Pump(100);
+    }
+    const double pasted = x.Until([&] { return x.Grab(entry) != empty; });
+    if (pasted < 0) {
+        std::fprintf(stderr, "the paste did not arrive\n");
+        return std::nullopt;
+    }
+    figures["paste shown, ms"] = pasted + 500; // from the last menu key
+    x.Pump(1000);
+    figures["memory with 1 MiB in the entry, MiB"] = ResidentMiB(calculator.Pid());
+
+    for (const Key &key : kBoxKeys) {
+        x.Click(client.x() + key.centre.x(), client.y() + key.centre.y());
+        const double shown = x.Until([&] { return x.Shown(kBoxTitle); });
+        x.Pump(300);
+        x.Tap(XK_Return); // OK
+        const double gone = x.Until([&] { return !x.Shown(kBoxTitle); });
+        if (shown < 0 || gone < 0) {
+            std::fprintf(stderr, "the box of %s did not come or go\n", key.name);
+            return std::nullopt;
+        }
+        figures[std::string("box shown after ") + key.name + ", ms"] = shown;
+        figures[std::string("box gone after OK, ") + key.name + ", ms"] = gone;
+        x.Pump(300);
+    }
+    figures["memory after the boxes, MiB"] = ResidentMiB(calculator.Pid());
+
+    // The digit key "1": until the entry shows the digit at its end.
+    std::vector<double> digits;
+    for (int i = 0; i < 3; ++i) {
+        const QImage before = x.Grab(entry);
+        x.Click(client.x() + 156, client.y() + 204);
+        digits.push_back(x.Until([&] { return x.Grab(entry) != before; }, 10000));
+        x.Pump(300);
+    }
+    std::sort(digits.begin(), digits.end());
+    figures["digit key, ms"] = digits[1];
+    figures["memory at the end, MiB"] = ResidentMiB(calculator.Pid());
+
+    kill(calculator.Pid(), SIGTERM);
+    calculator.WaitForExit();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: huge_entry PROGRAM [RUNS]\n");
+        return 2;
+    }
+    const std::string program = argv[1];
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // figures with a decimal point
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    Driver x(display);
+    // The 1 MiB of digits that the program pastes, served by this process.
+    QGuiApplication::clipboard()->setText(QString(kPasteLength, QLatin1Char('7')));
+    x.Pump(200);
+
+    std::map<std::string, std::vector<double>> all;
+    for (int run = 0; run < runs; ++run) {
+        const auto figures = OneRun(x, display, program);
+        if (!figures)
+            return 1;
+        for (const auto &[name, value] : *figures)
+            all[name].push_back(value);
+    }
+    std::printf("%d runs; median [min, max]\n", runs);
+    for (auto &[name, values] : all) {
+        std::sort(values.begin(), values.end());
+        std::printf("  %-40s %8.1f  [%.1f, %.1f]\n", name.c_str(), values[values.size() / 2],
+                    values.front(), values.back());
+    }
+    XCloseDisplay(display);
+    return 0;
+}
