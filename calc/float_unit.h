@@ -71,11 +71,6 @@ inline void ClearFaultFlags()
 
 } // namespace FloatUnit
 
-// The settings the program runs under from its first step: extended precision, rounding to
-// nearest, every fault masked (faults are found by tests on operands and results), no flag
-// pending.
-void SetFloatingPointSettings();
-
 // Puts the program's settings in force for one scope with no fault flag pending, whatever the
 // caller had; on exit clears the flags again and restores the caller's settings, so that the
 // scope leaves no pending fault behind. Registers are written only when they differ: fegetenv
@@ -131,6 +126,11 @@ private:
 };
 
 #endif
+
+// The settings the program runs under from its first step: extended precision, rounding to
+// nearest, every fault masked (faults are found by tests on operands and results), no flag
+// pending.
+void SetFloatingPointSettings();
 
 // Rounds an extended value to double and stores it into a register. A value beyond the
 // double range raises EOverflow and leaves the register as it was; underflow is quiet.

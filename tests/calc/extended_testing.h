@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // Extended values for the tests on every target, from long double literals: exact where long
@@ -51,4 +52,23 @@ inline bool SameValue(Extended a, Extended b)
 {
     using namespace ExtendedMath;
     return (a == b && SignBit(a) == SignBit(b)) || (IsNan(a) && IsNan(b));
+}
+
+// The 80 bits of an extended value: sign and exponent, and the significand.
+struct ExtendedBits
+{
+    std::uint16_t signExponent;
+    std::uint64_t significand;
+};
+
+inline ExtendedBits BitsOf(Extended x)
+{
+#ifdef BRUSVENA_X87_EXTENDED
+    ExtendedBits bits{};
+    std::memcpy(&bits.significand, &x, 8);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const char *>(&x) + 8, 2);
+    return bits;
+#else
+    return {x.SignExponent(), x.Significand()};
+#endif
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Cases whose outcomes the x86-64 build writes into a file (cross_cases_generator) and every
+// other build checks bit for bit (cross_cases_test): key sequences of every key's arithmetic
+// and every fault, power chains into overflow and subnormals, and both conversions. One line a
+// case: kind, input and outcome, separated by tabs.
+//
+// Kinds: "keys" (a key sequence as the key player takes it: entry text, fault, registers),
+// "trig" (the same for a trigonometric key, whose Result and AngleRadians may differ by one
+// unit in the last place between processors, and then its entry text too), "read"
+// (StrToFloat: the extended value's bits), "write" (FloatToStr of a double given by its bits),
+// "int" (StrToInt).
+
+struct CrossCase
+{
+    std::string kind;
+    std::string input;
+};
+
+// The inputs, the same on every run.
+std::vector<CrossCase> CrossCaseInputs();
+
+// The outcome of one case as this build computes it, under the decimal separator ",".
+std::string CrossCaseOutcome(const CrossCase &c);
+
+// Whether two outcomes of a case agree: equal, or for "trig" within the one-ulp rule.
+bool CrossOutcomesAgree(const CrossCase &c, const std::string &expected, const std::string &got);

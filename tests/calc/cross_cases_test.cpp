@@ -1,0 +1,73 @@
+#include "tests/calc/cross_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+// The outcomes the x86-64 build wrote, checked by this build: bit for bit, but for the one-ulp
+// rule of the trigonometric keys.
+
+namespace {
+
+struct CaseLine
+{
+    CrossCase c;
+    std::string outcome;
+};
+
+std::vector<CaseLine> ReadCases()
+{
+    std::ifstream in(BRUSVENA_CROSS_CASES);
+    std::vector<CaseLine> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        lines.push_back({{line.substr(0, first), line.substr(first + 1, second - first - 1)},
+                         line.substr(second + 1)});
+    }
+    return lines;
+}
+
+TEST(CrossArchitecture, TheFileHoldsEveryCaseOfTheGenerator)
+{
+    const std::vector<CaseLine> lines = ReadCases();
+    const std::vector<CrossCase> inputs = CrossCaseInputs();
+    ASSERT_EQ(lines.size(), inputs.size()) << "regenerate " BRUSVENA_CROSS_CASES;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        ASSERT_EQ(lines[i].c.kind, inputs[i].kind) << i;
+        ASSERT_EQ(lines[i].c.input, inputs[i].input) << i;
+    }
+}
+
+TEST(CrossArchitecture, EveryOutcomeAsTheX87UnitGaveIt)
+{
+    int failures = 0;
+    int checked = 0;
+    int trigonometryOneUlpOff = 0;
+    for (const CaseLine &line : ReadCases()) {
+        const std::string got = CrossCaseOutcome(line.c);
+        ++checked;
+        if (got != line.outcome && CrossOutcomesAgree(line.c, line.outcome, got))
+            ++trigonometryOneUlpOff;
+        if (!CrossOutcomesAgree(line.c, line.outcome, got)) {
+            // After an intended change of the x86-64 results, regenerate the file with
+            // cross_cases_generator (see there).
+            ADD_FAILURE() << line.c.kind << " " << line.c.input.substr(0, 200)
+                          << "\n  x87:  " << line.outcome.substr(0, 200)
+                          << "\n  here: " << got.substr(0, 200);
+            if (++failures == 20)
+                break;
+        }
+    }
+    EXPECT_GT(checked, 3000);
+    RecordProperty("TrigonometryOneUlpOff", trigonometryOneUlpOff);
+    std::printf("%d cases, %d trigonometric ones within one ulp but not equal\n", checked,
+                trigonometryOneUlpOff);
+}
+
+} // namespace
