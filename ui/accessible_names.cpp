@@ -12,6 +12,7 @@ const QString kOperationWaits = QStringLiteral(": число в поле вво�
 
 const AccessibleText kTexts[] = {
     {"Form1", nullptr, QStringLiteral("Брусвена"), QStringLiteral("Калькулятор")},
+    {"Form1", "MainMenu1", QStringLiteral("Главное меню"), {}},
     {"Form1", "Image1", kPicture, {}},
     {"Form1", "Edit1", QStringLiteral("Поле ввода"),
      QStringLiteral("Число, с которым работают клавиши, и результат")},

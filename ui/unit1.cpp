@@ -133,6 +133,7 @@ TForm1::TForm1()
 void TForm1::CreateMenu()
 {
     MainMenu1 = new TMainMenu();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     N1 = MainMenu1->AddMenu(QStringLiteral("N1"), Captions::FileMenu);
     N2 =
         MainMenu1->AddItem(N1, QStringLiteral("N2"), Captions::CloseCommand, [this] { N2Click(); });

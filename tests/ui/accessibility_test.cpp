@@ -124,6 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedControl{"BitBtn27", QStringLiteral("Выход"), true}),
     [](const auto &info) { return std::string(info.param.control); });
 
+TEST(Accessibility, TheMenuBarIsNamedAndItsMenusSayTheirCaptions)
+{
+    QAccessibleInterface *bar = Accessible(Form1->MainMenu1);
+    EXPECT_EQ(bar->role(), QAccessible::MenuBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Главное меню"));
+    QStringList menus;
+    for (int i = 0; i < bar->childCount(); ++i)
+        menus << bar->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(menus, QStringList({QStringLiteral("Файл"), QStringLiteral("Правка"),
+                                  QStringLiteral("Помощь")}));
+}
+
 TEST(Accessibility, TheMainWindowIsAFrameAndHelpAndAboutAreDialogs)
 {
     EXPECT_EQ(Accessible(Form1)->role(), QAccessible::Window);
