@@ -113,27 +113,44 @@ void TBitBtn::SetFontColor(const QColor &color)
     setPalette(palette);
 }
 
-void TBitBtn::paintEvent(QPaintEvent *event)
+void TBitBtn::paintEvent(QPaintEvent *)
 {
-    if (glyph_.isNull()) {
-        QPushButton::paintEvent(event);
-        return;
-    }
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    // Centred, the larger half of an odd gap on the left and top; one pixel right and down
-    // while held.
-    int x = (width() - glyph_.width() + 1) / 2;
-    int y = (height() - glyph_.height() + 1) / 2;
     if (isDown()) {
-        x += style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
-        y += style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this);
+        // Held down, the face is flat and framed in the button-shadow colour (the classic
+        // look's Dark role), where the style would sink it.
+        painter.fillRect(option.rect, option.palette.button());
+        painter.setPen(option.palette.color(QPalette::Dark));
+        painter.drawRect(option.rect.adjusted(0, 0, -1, -1));
+    } else {
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
     }
-    painter.drawImage(x, y, glyph_);
+    // The caption or the glyph moves one pixel right and down while held.
+    const int shiftX =
+        isDown() ? style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this) : 0;
+    const int shiftY =
+        isDown() ? style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this) : 0;
+    if (glyph_.isNull()) {
+        QStyleOptionButton label = option;
+        label.state &= ~(QStyle::State_Sunken | QStyle::State_On);
+        label.rect = style()
+                         ->subElementRect(QStyle::SE_PushButtonContents, &option, this)
+                         .translated(shiftX, shiftY);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+    } else {
+        // Centred, the larger half of an odd gap on the left and top.
+        const int x = (width() - glyph_.width() + 1) / 2 + shiftX;
+        const int y = (height() - glyph_.height() + 1) / 2 + shiftY;
+        painter.drawImage(x, y, glyph_);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 void TBitBtn::keyPressEvent(QKeyEvent *event)

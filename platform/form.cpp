@@ -67,8 +67,13 @@ void TForm::SetMenu(TMainMenu *menu)
     menu_ = menu;
     menu->setParent(this);
     // The menu bar keeps the platform's menu font and colours, whatever the window's own.
-    menu->setFont(QApplication::font(menu));
-    menu->setPalette(QApplication::palette(menu));
+    // Every property of them counts as set, or the window's bold font would show through.
+    QFont font = QApplication::font(menu);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    menu->setFont(font);
+    QPalette palette = QApplication::palette(menu);
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    menu->setPalette(palette);
     if (clientSize_.isValid())
         SetClientSize(clientSize_.width(), clientSize_.height());
     LayOut();

@@ -5,12 +5,17 @@
 #include "calc/number_text.h"
 #include "calc/registers.h"
 #include "platform/look.h"
+#include "ui/captions.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +234,27 @@ TEST(Form1Layout, MenuCaptionsWithoutShortcutsOrSeparators)
     EXPECT_EQ(Form1->MainMenu1->actions().size(), 3);
 }
 
+// The bar and its menus in the platform's menu fonts, regular, whatever the window's bold
+// font; the bar draws its captions in that font.
+TEST(Form1Layout, MenuBarAndItemsInThePlatformsMenuFont)
+{
+    ASSERT_TRUE(Form1->font().bold());
+    const QFont bar = Form1->MainMenu1->font();
+    EXPECT_EQ(bar, QApplication::font(Form1->MainMenu1));
+    EXPECT_FALSE(bar.bold());
+    EXPECT_EQ(bar.weight(), QFont::Normal);
+    EXPECT_FALSE(QFontInfo(bar).bold());
+    EXPECT_EQ(
+        Form1->MainMenu1->fontMetrics().horizontalAdvance(Captions::EditMenu),
+        QFontMetrics(QApplication::font(Form1->MainMenu1)).horizontalAdvance(Captions::EditMenu));
+    for (const TMenuItem *item : {&Form1->N1, &Form1->N3, &Form1->N6}) {
+        const QFont items = item->Menu()->font();
+        EXPECT_EQ(items, QApplication::font(item->Menu()))
+            << item->Menu()->objectName().toStdString();
+        EXPECT_FALSE(items.bold());
+    }
+}
+
 TEST_F(Form1Test, ResizingMovesNoControlAndUncoversTheWindowColour)
 {
     const QSize designed = Form1->size();
@@ -427,6 +453,8 @@ TEST_F(Form1Test, AHiddenSelectionIsNotDrawnAtAll)
     Form1->Edit1->setFocus(Qt::OtherFocusReason);
     std::pair<QImage, QImage> underHelp;
     ModalWatch::WhenModal([&] {
+        // Once the window system has moved the focus to the Help window.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Form1->Edit1->hasFocus(); }));
         underHelp = withAndWithout();
         Form2->Close();
     });
@@ -592,6 +620,103 @@ INSTANTIATE_TEST_SUITE_P(Pictures, GlyphKeys,
                                                "Reciprocal", 23, qRgb(255, 255, 255), {22, 24}},
                                            GlyphKey{"Power", 24, qRgb(255, 255, 255), {36, 29}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A key as drawn, raised or held down by the mouse.
+QImage KeyAsDrawn(TBitBtn *key, bool held)
+{
+    QWidget *top = key->window();
+    const QPoint at = key->mapTo(top, key->rect().center());
+    if (held)
+        QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, at);
+    const QImage shown = key->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (held)
+        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, at);
+    return shown;
+}
+
+// The box of the pixels that are not the face colour, inside the frame and off the line of
+// the focus frame.
+QRect InkBox(const QImage &image, const QRect &focusFrame)
+{
+    const QRgb face = Colors::clBtnFace().rgb() | 0xFF000000u;
+    QRect box;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x) {
+            const bool onFocusFrame =
+                focusFrame.contains(x, y) && !focusFrame.adjusted(1, 1, -1, -1).contains(x, y);
+            if (!onFocusFrame && (image.pixel(x, y) | 0xFF000000u) != face)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+QRect FocusFrame(TBitBtn *key)
+{
+    QStyleOptionButton option;
+    option.initFrom(key);
+    return key->style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, key);
+}
+
+class HeldKey : public Form1Test, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(HeldKey, IsFlatInAShadowFrameWithItsSignOnePixelRightAndDown)
+{
+    TBitBtn *key = Key(GetParam());
+    Form1->Edit1->setText(QStringLiteral("4")); // what each of the keys takes without a fault
+    key->setFocus(Qt::OtherFocusReason);
+    const QImage raised = KeyAsDrawn(key, false);
+    const QImage held = KeyAsDrawn(key, true);
+    const QRgb shadow = key->palette().color(QPalette::Dark).rgb() | 0xFF000000u;
+    const QRgb face = Colors::clBtnFace().rgb() | 0xFF000000u;
+    ASSERT_NE(shadow, face);
+    const int w = held.width(), h = held.height();
+    for (int x = 0; x < w; ++x)
+        for (const int y : {0, h - 1})
+            ASSERT_EQ(held.pixel(x, y) | 0xFF000000u, shadow) << "frame at " << x << "," << y;
+    for (int y = 0; y < h; ++y)
+        for (const int x : {0, w - 1})
+            ASSERT_EQ(held.pixel(x, y) | 0xFF000000u, shadow) << "frame at " << x << "," << y;
+    // Inside the frame the face is flat: no light or dark bevel line (the focus frame lies
+    // further in).
+    for (int x = 1; x < w - 1; ++x)
+        for (const int y : {1, 2, h - 2, h - 3})
+            ASSERT_EQ(held.pixel(x, y) | 0xFF000000u, face) << "bevel at " << x << "," << y;
+    for (int y = 1; y < h - 1; ++y)
+        for (const int x : {1, 2, w - 2, w - 3})
+            ASSERT_EQ(held.pixel(x, y) | 0xFF000000u, face) << "bevel at " << x << "," << y;
+    // The sign, pixel for pixel, one to the right and one down.
+    const QRect sign = InkBox(raised, FocusFrame(key));
+    ASSERT_TRUE(sign.isValid());
+    EXPECT_EQ(InkBox(held, FocusFrame(key)), sign.translated(1, 1));
+    for (int y = sign.top(); y <= sign.bottom(); ++y)
+        for (int x = sign.left(); x <= sign.right(); ++x)
+            ASSERT_EQ(held.pixel(x + 1, y + 1), raised.pixel(x, y)) << x << "," << y;
+    Form1->Edit1->clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeldKey, ::testing::Values(8, 22, 26, 24),
+                         [](const auto &info) { return "BitBtn" + std::to_string(info.param); });
+
+TEST_F(Form1Test, AHeldKeyKeepsItsFocusFrame)
+{
+    TBitBtn *key = Key(8);
+    key->setFocus(Qt::OtherFocusReason);
+    const QImage raised = KeyAsDrawn(key, false);
+    const QImage held = KeyAsDrawn(key, true);
+    ASSERT_TRUE(key->hasFocus());
+    const QRect frame = FocusFrame(key);
+    int same = 0, dotted = 0;
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        same += held.pixel(x, frame.top()) == raised.pixel(x, frame.top());
+        dotted +=
+            (held.pixel(x, frame.top()) | 0xFF000000u) != (Colors::clBtnFace().rgb() | 0xFF000000u);
+    }
+    EXPECT_EQ(same, frame.width()) << "the focus frame is drawn as on the raised key";
+    EXPECT_GT(dotted, 0);
+    Form1->Edit1->clear();
+}
 
 TEST_F(Form1Test, SettingsChangeRereadsTheSeparator)
 {
