@@ -105,10 +105,12 @@ TEST_F(DisplayPlatform, APlatformNamedByTheUserIsNamedWhenItFails)
 }
 
 // Run beside a Wayland compositor (tests/e2e/under-weston), with no X display.
-TEST(Wayland, WithoutXItRunsOnWaylandUntilTheSessionEndsAndExitsWithZero)
+// The program on Wayland, as a session would start it with this display: it must run until
+// SIGTERM ends the session, then exit with 0 and nothing on standard error.
+void ExpectRunsOnWaylandUntilSigterm(const std::optional<std::string> &display)
 {
     ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run under tests/e2e/under-weston";
-    std::vector<EnvironmentChange> environment{{"DISPLAY", std::nullopt},
+    std::vector<EnvironmentChange> environment{{"DISPLAY", display},
                                                {"QT_QPA_PLATFORM", std::nullopt}};
     // Under AddressSanitizer: the exit-time caches of the Wayland libraries are allocated
     // from code without frame pointers; only the slow unwinder reaches the library frames
@@ -121,6 +123,16 @@ TEST(Wayland, WithoutXItRunsOnWaylandUntilTheSessionEndsAndExitsWithZero)
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_EQ(program.StandardError(), "");
+}
+
+TEST(Wayland, WithoutXItRunsOnWaylandUntilTheSessionEndsAndExitsWithZero)
+{
+    ExpectRunsOnWaylandUntilSigterm(std::nullopt);
+}
+
+TEST(Wayland, WithoutXAnsweringAtDisplayItRunsOnWaylandSilently)
+{
+    ExpectRunsOnWaylandUntilSigterm(":1987");
 }
 
 // Run with both an X display and a Wayland compositor: X is taken, so that the windows stand
