@@ -187,13 +187,30 @@ TImage::TImage(QWidget *parent)
 void TImage::SetPicture(const QPixmap &picture)
 {
     picture_ = picture;
+    pictureFile_.clear();
     update();
+}
+
+void TImage::SetPictureFile(const QString &path)
+{
+    picture_ = QPixmap();
+    pictureFile_ = path;
+    update();
+}
+
+const QPixmap &TImage::Picture() const
+{
+    if (!pictureFile_.isEmpty()) {
+        picture_ = QPixmap(pictureFile_);
+        pictureFile_.clear();
+    }
+    return picture_;
 }
 
 void TImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    painter.drawPixmap(0, 0, Picture());
 }
 
 TMemo::TMemo(QWidget *parent)

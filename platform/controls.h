@@ -68,13 +68,18 @@ class TImage : public QWidget
 public:
     explicit TImage(QWidget *parent);
     void SetPicture(const QPixmap &picture);
-    const QPixmap &Picture() const { return picture_; }
+    // The picture of a file or resource, decoded only when it is first painted or asked for:
+    // a window made hidden holds no decoded picture until it is shown.
+    void SetPictureFile(const QString &path);
+    const QPixmap &Picture() const;
+    bool PictureDecoded() const { return pictureFile_.isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap picture_;
+    mutable QPixmap picture_;
+    mutable QString pictureFile_;
 };
 
 // The multi-line edit box: word wrap, no scroll bars (it still scrolls to the caret), Tab

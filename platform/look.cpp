@@ -1,14 +1,24 @@
 #include "platform/look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
 void ApplyClassicLook()
 {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // One family stands in for "MS Sans Serif", so that only its files are mapped: Liberation
+    // Sans (metric-compatible with Arial, with Cyrillic), or DejaVu Sans on a machine without
+    // it. Text with no font of its own (the menu bar, the boxes) takes the same family at the
+    // platform's size.
+    const QString standIn = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))
+                                ? QStringLiteral("Liberation Sans")
+                                : QStringLiteral("DejaVu Sans");
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), standIn);
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("MS Sans Serif")});
+    QApplication::setFont(font);
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);
     QApplication::setPalette(QApplication::style()->standardPalette());

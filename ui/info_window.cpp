@@ -31,7 +31,7 @@ TImage *CreatePicture(TForm &form, QRect designRect, const QString &resource)
     auto *image = new TImage(form.Client());
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(Scaled(form, designRect));
-    image->SetPicture(QPixmap(resource));
+    image->SetPictureFile(resource); // decoded when the window is first shown
     return image;
 }
 
