@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -35,6 +36,9 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 std::unique_ptr<TApplication> StartApplication(int argc, char **argv)
 {
+    // Large blocks (a pasted megabyte, its layout) come from the system and go back to it
+    // when freed; glibc would otherwise raise this threshold and keep them in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     SetFloatingPointSettings();
     ReadDecimalSeparator();
     auto application = std::make_unique<TApplication>(argc, argv);

@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -143,8 +144,44 @@ public:
     }
     bool Shown(const char *title) { return Find(display_, title).has_value(); }
 
+    // Reports of what the program draws into the window, rectangle by rectangle.
+    void WatchDrawing(Window window)
+    {
+        int error = 0;
+        if (!XDamageQueryExtension(display_, &damageEvents_, &error))
+            return;
+        damage_ = XDamageCreate(display_, window, XDamageReportRawRectangles);
+        XSync(display_, False);
+    }
+    // Forgets what was drawn so far.
+    void DrawnSoFar()
+    {
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+    }
+    // Whether the program has drawn into this area (window coordinates) since the last call.
+    bool Drawn(const QRect &area)
+    {
+        bool drawn = false;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == damageEvents_ + XDamageNotify) {
+                const auto &notify = reinterpret_cast<const XDamageNotifyEvent &>(event);
+                drawn = drawn || area.intersects(QRect(notify.area.x, notify.area.y,
+                                                       notify.area.width, notify.area.height));
+            }
+        }
+        return drawn;
+    }
+
 private:
     Display *display_;
+    int damageEvents_ = 0;
+    Damage damage_ = 0;
 };
 
 double ResidentMiB(pid_t pid)
@@ -217,12 +254,15 @@ std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &pr
     }
     figures["memory after the boxes, MiB"] = ResidentMiB(calculator.Pid());
 
-    // The digit key "1": until the entry shows the digit at its end.
+    // The digit key "1", until the program has drawn the entry anew. (Qt draws the end of a
+    // text some ten million pixels long wrongly, so the digit itself may not show.)
+    x.WatchDrawing(*window);
+    const QRect entryInWindow(QPoint(64, 40 + area.height() - 240), QSize(545, 28));
     std::vector<double> digits;
     for (int i = 0; i < 3; ++i) {
-        const QImage before = x.Grab(entry);
+        x.DrawnSoFar();
         x.Click(client.x() + 156, client.y() + 204);
-        digits.push_back(x.Until([&] { return x.Grab(entry) != before; }, 10000));
+        digits.push_back(x.Until([&] { return x.Drawn(entryInWindow); }));
         x.Pump(300);
     }
     std::sort(digits.begin(), digits.end());

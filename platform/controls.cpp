@@ -3,6 +3,7 @@
 #include "platform/dispatch.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,6 +17,45 @@ TEdit::TEdit(QWidget *parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
     ShowSelection(false);
+    LayOutWithoutShaping();
+}
+
+void TEdit::LayOutWithoutShaping()
+{
+    // Scripts that need shaping (Arabic, the Indic ones) are still shaped.
+    QFont shaped = font();
+    if (shaped.styleStrategy() & QFont::PreferNoShaping)
+        return;
+    shaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping));
+    setFont(shaped);
+}
+
+void TEdit::PasteFromClipboard()
+{
+    // Qt's paste keeps one undo step per pasted character, some 20 bytes each (20 MB for a
+    // pasted megabyte); a long text goes in as a whole, and the undo history starts anew.
+    constexpr qsizetype kLongPaste = 4096;
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.size() < kLongPaste || isReadOnly()) {
+        paste();
+        return;
+    }
+    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype length = hasSelectedText() ? selectedText().size() : 0;
+    QString text = this->text();
+    text.replace(start, length, clip);
+    setText(text);
+    setCursorPosition(static_cast<int>(start + clip.size()));
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Paste) {
+        PasteFromClipboard();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::SetColor(const QColor &color)
@@ -53,6 +93,8 @@ void TEdit::changeEvent(QEvent *event)
     // New colours of the field or the text: a hidden selection follows them.
     if (event->type() == QEvent::PaletteChange && !settingPalette_)
         ShowSelection(selectionShown_);
+    if (event->type() == QEvent::FontChange)
+        LayOutWithoutShaping();
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)

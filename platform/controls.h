@@ -21,17 +21,20 @@ public:
     // The selection to the system clipboard, and the clipboard's plain text in place of the
     // selection; both change nothing where there is nothing to move.
     void CopyToClipboard() { copy(); }
-    void PasteFromClipboard() { paste(); }
+    void PasteFromClipboard();
     void SetColor(const QColor &color);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // The selection stays while the field lacks the focus, drawn only while it has it.
     void ShowSelection(bool shown);
+    // Latin digits need no shaping: laying out a huge text without it is several times faster.
+    void LayOutWithoutShaping();
 
     bool shownOnce_ = false;
     bool selectionShown_ = false;

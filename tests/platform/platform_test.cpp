@@ -425,6 +425,72 @@ public:
     int Runs = 0;
 };
 
+// A long text is pasted in one piece instead of Qt's character by character; both go in at the
+// caret in place of the selection, from the menu command and from Ctrl+V alike.
+struct PasteCase
+{
+    const char *name;
+    int clipLength;
+    int selectionStart;
+    int selectionLength; // 0: the caret at selectionStart
+    bool byKeyboard;
+};
+void PrintTo(const PasteCase &row, std::ostream *out) { *out << row.name; }
+
+class EditPaste : public ::testing::TestWithParam<PasteCase>
+{
+};
+
+TEST_P(EditPaste, InsertsAtTheCaretInPlaceOfTheSelection)
+{
+    const PasteCase &row = GetParam();
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    form.show();
+    edit->setFocus();
+    const QString clip(row.clipLength, QLatin1Char('7'));
+    QApplication::clipboard()->setText(clip);
+    edit->setText(QStringLiteral("abcdef"));
+    if (row.selectionLength > 0)
+        edit->setSelection(row.selectionStart, row.selectionLength);
+    else
+        edit->setCursorPosition(row.selectionStart);
+    if (row.byKeyboard)
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    else
+        edit->PasteFromClipboard();
+    QString expected = QStringLiteral("abcdef");
+    expected.replace(row.selectionStart, row.selectionLength, clip);
+    EXPECT_EQ(edit->text(), expected);
+    EXPECT_EQ(edit->cursorPosition(), row.selectionStart + row.clipLength);
+    EXPECT_FALSE(edit->hasSelectedText());
+    QApplication::clipboard()->clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paste, EditPaste,
+                         ::testing::Values(PasteCase{"ShortAtTheCaret", 3, 2, 0, false},
+                                           PasteCase{"ShortOverTheSelection", 3, 1, 3, false},
+                                           PasteCase{"LongAtTheCaret", 100000, 2, 0, false},
+                                           PasteCase{"LongOverTheSelection", 100000, 1, 3, false},
+                                           PasteCase{"LongAtTheEnd", 100000, 6, 0, false},
+                                           PasteCase{"LongByCtrlV", 100000, 1, 3, true},
+                                           PasteCase{"ShortByCtrlV", 3, 1, 3, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Digits are laid out without shaping, whatever font the field is given later.
+TEST(Edit, KeepsLayingOutWithoutShaping)
+{
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    EXPECT_TRUE(edit->font().styleStrategy() & QFont::PreferNoShaping);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(16);
+    font.setStyleStrategy(QFont::PreferDefault);
+    edit->setFont(font);
+    EXPECT_TRUE(edit->font().styleStrategy() & QFont::PreferNoShaping);
+    EXPECT_EQ(edit->font().pixelSize(), 16);
+}
+
 TEST(Form, ClientAreaLiesBelowTheMenuBarAtItsSize)
 {
     MenuForm form;
