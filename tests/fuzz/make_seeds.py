@@ -116,6 +116,14 @@ KEY_SEQUENCES = [
     keys(("paste", "\x00\n\u200f<b>%s%n"), "= +"), keys(("paste", b"\xff\xfe1"), "C 1"),
     keys("1 2 3", ("del", 1), "=", ("number", 24), "+"),
     keys(("number", 10), "1/x", ("number", 13), "1/x"),
+    keys("5 - 3 ="), keys(("number", 3), "sqrt"),
+    # Powers whose partial results repeat: a fixed point, a period of two, an underflow to zero,
+    # on both paths and for both signs of the exponent.
+    keys("1 x^y 1 0 0 =", ("number", 3), "x^y 1 0 1 =", ("number", 5), "x^y 4 0 0 0 ="),
+    keys("2 x^y", ("type", "-4000"), "=", ("number", 3), "x^y", ("type", "-101"), "="),
+    keys(("fast", False), "1 x^y 1 0 0 =", ("number", 3), "x^y 1 0 1 =", ("number", 5),
+         "x^y 4 0 0 0 =", "2 x^y", ("type", "-4000"), "=", ("number", 3), "x^y",
+         ("type", "-101"), "="),
     # A text beyond the double range whose sum with the cell fits.
     keys(("number", 7), "M1+", ("number", 11), "M1+", ("number", 6), "M2-", ("number", 8), "M2-"),
 ]
