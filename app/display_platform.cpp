@@ -12,13 +12,18 @@ namespace {
 
 // The platforms the program means to start on, named in the report when none starts.
 QString wantedPlatforms;
+// The platforms whose Qt plugin is not installed, as Qt reports them.
+QStringList missingPlugins;
 QtMessageHandler nextHandler = nullptr;
+
+const QLatin1String kPluginNotFound("Could not find the Qt platform plugin \"");
 
 // Qt's own lines about a platform that did not start: the one line of MissingDisplayText
 // says it instead.
 bool IsPlatformStartNoise(const QString &message)
 {
     return message.startsWith(QLatin1String("could not connect to display")) ||
+           message.startsWith(kPluginNotFound) ||
            message.startsWith(QLatin1String("Failed to create wl_display")) ||
            (message.startsWith(QLatin1String("Could not load the Qt platform plugin")) &&
             message.contains(QLatin1String("even though it was found")));
@@ -26,9 +31,12 @@ bool IsPlatformStartNoise(const QString &message)
 
 void OnQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (message.startsWith(kPluginNotFound))
+        missingPlugins << message.mid(kPluginNotFound.size()).section(QLatin1Char('"'), 0, 0);
     if (type == QtFatalMsg && message.contains(QLatin1String("no Qt platform plugin could be"))) {
-        const QString missing = MissingDisplayText(wantedPlatforms, qEnvironmentVariable("DISPLAY"),
-                                                   qEnvironmentVariable("WAYLAND_DISPLAY"));
+        const QString missing =
+            MissingDisplayText(wantedPlatforms, qEnvironmentVariable("DISPLAY"),
+                               qEnvironmentVariable("WAYLAND_DISPLAY"), missingPlugins);
         LastChanceReport(qPrintable(missing));
     }
     if (type != QtFatalMsg && IsPlatformStartNoise(message))
@@ -48,12 +56,14 @@ QString DisplayPlatformsFor(const QString &requested, const QString &display)
 }
 
 QString MissingDisplayText(const QString &platforms, const QString &display,
-                           const QString &waylandDisplay)
+                           const QString &waylandDisplay, const QStringList &missingPlugins)
 {
     QStringList missing;
     for (const QString &platform : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = platform.section(QLatin1Char(':'), 0, 0);
-        if (name == QLatin1String("xcb")) {
+        if (missingPlugins.contains(name)) {
+            missing << QStringLiteral("no Qt platform plugin \"%1\" installed").arg(name);
+        } else if (name == QLatin1String("xcb")) {
             missing << (display.isEmpty()
                             ? QStringLiteral("no X display (DISPLAY is not set)")
                             : QStringLiteral("no X display at DISPLAY=%1").arg(display));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The choice of Qt's display platform, made before the application object exists. The
 // windows stand at exact screen positions, which only X lets a program choose: X (or XWayland)
@@ -18,6 +19,7 @@ QString DisplayPlatformsFor(const QString &requested, const QString &display);
 // when unset) as an absolute path or in the runtime folder.
 bool WaylandSocketExists(const QString &waylandDisplay, const QString &runtimeDir);
 
-// The line that names what is missing when none of the platforms could start.
+// The line that names what is missing when none of the platforms could start: the X display,
+// the Wayland compositor, or the Qt plugin of a platform.
 QString MissingDisplayText(const QString &platforms, const QString &display,
-                           const QString &waylandDisplay);
+                           const QString &waylandDisplay, const QStringList &missingPlugins = {});

@@ -45,7 +45,7 @@ void ExpectOneLineReport(const std::string &error, const std::vector<std::string
 {
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     EXPECT_FALSE(Has(error, "Reinstalling")) << error;
-    EXPECT_FALSE(Has(error, "plugin")) << error;
+    EXPECT_FALSE(Has(error, "Available platform plugins")) << error;
     EXPECT_TRUE(Has(error, "could not start")) << error;
     for (const std::string &part : parts)
         EXPECT_TRUE(Has(error, part)) << "no \"" << part << "\" in: " << error;
@@ -104,6 +104,13 @@ TEST_F(DisplayPlatform, APlatformNamedByTheUserIsNamedWhenItFails)
     EXPECT_FALSE(Has(error, "Wayland")) << error;
 }
 
+TEST_F(DisplayPlatform, APlatformWithoutItsQtPluginIsNamed)
+{
+    Program program(ProgramPath(), {{"QT_QPA_PLATFORM", "nosuchplatform"}});
+    EXPECT_EQ(program.WaitForExit(), 2);
+    ExpectOneLineReport(program.StandardError(), {"no Qt platform plugin \"nosuchplatform\""});
+}
+
 // Run beside a Wayland compositor (tests/e2e/under-weston), with no X display.
 // The program on Wayland, as a session would start it with this display: it must run until
 // SIGTERM ends the session, then exit with 0 and nothing on standard error.
@@ -157,6 +164,7 @@ struct MissingCase
     const char *name;
     const char *platforms, *display, *waylandDisplay;
     const char *text;
+    QStringList missingPlugins = {};
 };
 
 class MissingDisplay : public ::testing::TestWithParam<MissingCase>
@@ -167,25 +175,32 @@ TEST_P(MissingDisplay, NamesEachPlatformThatWasTried)
 {
     const MissingCase &c = GetParam();
     EXPECT_EQ(MissingDisplayText(QString::fromUtf8(c.platforms), QString::fromUtf8(c.display),
-                                 QString::fromUtf8(c.waylandDisplay))
+                                 QString::fromUtf8(c.waylandDisplay), c.missingPlugins)
                   .toStdString(),
               c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MissingDisplay,
-    ::testing::Values(MissingCase{"NothingSet", "xcb;wayland", "", "",
-                                  "no X display (DISPLAY is not set), and no Wayland compositor "
-                                  "(WAYLAND_DISPLAY is not set and none listens at wayland-0)"},
-                      MissingCase{"BothSet", "xcb;wayland", ":3", "wayland-1",
-                                  "no X display at DISPLAY=:3, and no Wayland compositor at "
-                                  "WAYLAND_DISPLAY=wayland-1"},
-                      MissingCase{"XAlone", "xcb", ":0", "", "no X display at DISPLAY=:0"},
-                      MissingCase{"WaylandEgl", "wayland-egl", "", "w",
-                                  "no Wayland compositor at WAYLAND_DISPLAY=w"},
-                      MissingCase{"PluginWithOptions", "vnc:size=800x600", "", "",
-                                  "the display platform \"vnc\" of QT_QPA_PLATFORM did not start"},
-                      MissingCase{"EmptyList", ";", "", "", "no display platform to start on"}),
+    ::testing::Values(
+        MissingCase{"NothingSet", "xcb;wayland", "", "",
+                    "no X display (DISPLAY is not set), and no Wayland compositor "
+                    "(WAYLAND_DISPLAY is not set and none listens at wayland-0)"},
+        MissingCase{"BothSet", "xcb;wayland", ":3", "wayland-1",
+                    "no X display at DISPLAY=:3, and no Wayland compositor at "
+                    "WAYLAND_DISPLAY=wayland-1"},
+        MissingCase{"XAlone", "xcb", ":0", "", "no X display at DISPLAY=:0"},
+        MissingCase{"WaylandEgl", "wayland-egl", "", "w",
+                    "no Wayland compositor at WAYLAND_DISPLAY=w"},
+        MissingCase{"PluginWithOptions", "vnc:size=800x600", "", "",
+                    "the display platform \"vnc\" of QT_QPA_PLATFORM did not start"},
+        MissingCase{"EmptyList", ";", "", "", "no display platform to start on"},
+        MissingCase{"WaylandPluginMissing",
+                    "xcb;wayland",
+                    ":1",
+                    "wayland-0",
+                    "no X display at DISPLAY=:1, and no Qt platform plugin \"wayland\" installed",
+                    {QStringLiteral("wayland")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ChoiceCase
