@@ -3,8 +3,10 @@
 #include "platform/dispatch.h"
 #include "platform/form.h"
 #include "platform/look.h"
+#include "platform/x11_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -140,6 +142,7 @@ TApplication::TApplication(int argc, char **argv)
 TApplication::~TApplication()
 {
     DestroyForms();
+    destructionWatch_.reset();
     qt_->removeEventFilter(this);
     qt_.reset();
     if (Application == this)
@@ -232,6 +235,13 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
 
 void TApplication::WatchSessionEnd()
 {
+    // The main window destroyed from outside, by another X client: the program ends as on a
+    // close request.
+    destructionWatch_.reset(WatchWindowDestruction([this](WId window) {
+        TForm *main = MainForm();
+        if (main != nullptr && window != 0 && main->internalWinId() == window)
+            Dispatch([main] { main->Close(); });
+    }));
     // Logging off: consent without a question.
     QObject::connect(qt_.get(), &QGuiApplication::commitDataRequest, qt_.get(),
                      [](QSessionManager &) {});

@@ -13,6 +13,7 @@
 
 #include "platform/form.h"
 
+class QAbstractNativeEventFilter;
 class QApplication;
 
 // The application title derived from a program file's path: the name after the last "/",
@@ -99,6 +100,7 @@ private:
     int qtArgc_ = 1;
     std::vector<char *> qtArgv_;
     std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<QAbstractNativeEventFilter> destructionWatch_;
     QString title_;
     std::vector<TForm *> forms_;
     bool terminated_ = false;

@@ -2,12 +2,15 @@
 
 #include "platform/dispatch.h"
 #include "platform/menu.h"
+#include "platform/x11_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 
 namespace {
 constexpr int kDesignTextHeight = 13;
@@ -126,6 +129,30 @@ void TForm::Close()
         owner_->FormClosed(*this);
     else
         hide();
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    shownOnce_ = true;
+    // Before the window is mapped, so that the window manager frames it so from the start.
+    if (borderStyle_ == TBorderStyle::Dialog)
+        AskForCaptionAlone(*this);
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // No window of the program has a maximise command; some window managers offer one
+    // regardless of the hints. Once the window has been shown, a maximise by the window
+    // system is undone at once, back to the normal geometry.
+    if (event->type() == QEvent::WindowStateChange && shownOnce_ &&
+        (windowState() & Qt::WindowMaximized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMaximized)
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+        });
+    }
 }
 
 void TForm::closeEvent(QCloseEvent *event)

@@ -70,8 +70,10 @@ public:
     void SetOwner(TFormOwner *owner) { owner_ = owner; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void LayOut();
@@ -85,4 +87,5 @@ private:
     int modalResult_ = mrNone;
     QEventLoop *modalLoop_ = nullptr;
     TFormOwner *owner_ = nullptr;
+    bool shownOnce_ = false;
 };

@@ -342,4 +342,63 @@ TEST_F(EndToEnd, AProgramFileWithAnEmptyTitleGivesTheBoxAnEmptyCaption)
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(EndToEnd, TheMainWindowDestroyedByAnotherClientEndsWithExitCodeZero)
+{
+    Program program(ProgramPath());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    x.Settle(300);
+    x.Destroy(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The Motif hints that window managers read for the frame: which decorations and which
+// window-manager functions a window asks for.
+constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr unsigned long kFunctionAll = 1, kFunctionResize = 2, kFunctionMove = 4,
+                        kFunctionMinimize = 8, kFunctionMaximize = 16, kFunctionClose = 32;
+constexpr unsigned long kDecorAll = 1, kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16,
+                        kDecorMinimize = 32, kDecorMaximize = 64;
+
+TEST_F(EndToEnd, HelpAndAboutAskForTheCaptionAloneInTheirTitleBars)
+{
+    Program program(ProgramPath());
+    const auto window = x.WaitForWindow(kMainTitle);
+    ASSERT_TRUE(window.has_value());
+    x.Settle(300);
+    for (const auto &[item, title] :
+         {std::pair{0, std::string("Справка")}, std::pair{1, std::string("О программе")}}) {
+        MenuCommand(2, item);
+        const auto shown = x.WaitForWindow(title, 5000);
+        ASSERT_TRUE(shown.has_value()) << title;
+        const auto hints = x.Property(*shown, "_MOTIF_WM_HINTS");
+        ASSERT_TRUE(hints.has_value()) << title;
+        ASSERT_GE(hints->size(), 3u);
+        const unsigned long flags = (*hints)[0], functions = (*hints)[1], decorations = (*hints)[2];
+        EXPECT_EQ(flags & (kMotifFunctions | kMotifDecorations),
+                  kMotifFunctions | kMotifDecorations)
+            << title << ": both parts of the hints count";
+        EXPECT_EQ(functions & (kFunctionAll | kFunctionResize | kFunctionMinimize |
+                               kFunctionMaximize | kFunctionClose),
+                  0u)
+            << title;
+        EXPECT_NE(functions & kFunctionMove, 0u) << title << ": the user can still move it";
+        EXPECT_EQ(decorations & (kDecorAll | kDecorMenu | kDecorMinimize | kDecorMaximize), 0u)
+            << title;
+        EXPECT_EQ(decorations & (kDecorBorder | kDecorTitle), kDecorBorder | kDecorTitle) << title;
+        EXPECT_FALSE(x.Property(*shown, "_NET_WM_ICON").has_value()) << title << ": no icon";
+        const auto type = x.Property(*shown, "_NET_WM_WINDOW_TYPE");
+        ASSERT_TRUE(type.has_value() && !type->empty()) << title;
+        EXPECT_EQ(x.AtomName(type->front()), "_NET_WM_WINDOW_TYPE_DIALOG") << title;
+        // The main window keeps its icon, its menu and its buttons.
+        EXPECT_TRUE(x.Property(*window, "_NET_WM_ICON").has_value());
+        x.Tap(item == 0 ? "Tab" : "space"); // Help: the focus to the close button first
+        if (item == 0)
+            x.Tap("space");
+        EXPECT_TRUE(WaitUntilGone(title)) << title << " still shown";
+    }
+    x.CloseRequest(*window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,18 @@ TEST_F(Form1Test, ResizingMovesNoControlAndUncoversTheWindowColour)
     EXPECT_EQ(QColor(shown.pixel(100, 400)), Colors::clCaptionText());
     Form1->resize(designed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->Client()->size() == QSize(652, 240); }));
+}
+
+TEST_F(Form1Test, AMaximiseByTheWindowSystemIsUndoneAtOnce)
+{
+    const QRect normal = Form1->geometry();
+    // What a window manager does that draws a maximise button regardless of the hints: the
+    // window's state changes to maximised.
+    Form1->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(Form1->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form1->windowState() == Qt::WindowNoState; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->geometry() == normal; }));
+    EXPECT_EQ(Form1->Client()->size(), QSize(652, 240));
 }
 
 TEST_F(Form1Test, TabAndShiftTabWrapAndSelectTheWholeEntry)
