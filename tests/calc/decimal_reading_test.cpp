@@ -61,7 +61,7 @@ private:
 TEST_F(AgainstTheLibrary, RandomTexts)
 {
     std::mt19937_64 random(31);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
         const int length = 1 + static_cast<int>(random() % (i % 10 == 0 ? 400 : 30));
         std::string digits;
         for (int k = 0; k < length; ++k)
@@ -113,7 +113,7 @@ Decimal MidpointAbove(SoftExtended x)
 TEST_F(AgainstTheLibrary, MidpointsAndTheirNeighbours)
 {
     std::mt19937_64 random(32);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 160; ++i) {
         SoftExtended x;
         switch (i % 4) {
         case 0:

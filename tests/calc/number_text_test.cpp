@@ -1,6 +1,8 @@
 #include "tests/calc/extended_testing.h"
+#include "tests/calc/loop_share.h"
 
 #include "calc/big_integer.h"
+#include "calc/decimal_reading.h"
 
 #include "calc/faults.h"
 #include "calc/number_text.h"
@@ -432,7 +434,7 @@ TEST_F(SeparatorTest, EveryTextReadsBackToItself)
 {
     std::mt19937_64 random(20261220);
     int checked = 0;
-    while (checked < 300000) {
+    while (checked < Shared(300000)) {
         const double v = std::bit_cast<double>(random());
         if (!std::isfinite(v))
             continue;
@@ -443,12 +445,13 @@ TEST_F(SeparatorTest, EveryTextReadsBackToItself)
 }
 
 // Short texts take a path of their own (an exact integer times or over an exact power of
-// ten); they must read exactly as the C library's correctly rounded strtold does.
+// ten); they must read exactly as the C library's correctly rounded strtold does, or where
+// that reads into another format, as the exact reader does.
 TEST_F(SeparatorTest, ShortTextsReadAsTheLibraryReadsThem)
 {
     const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     std::mt19937_64 random(5);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < Shared(200000); ++i) {
         const int length = 1 + static_cast<int>(random() % 20);
         std::string digits;
         for (int k = 0; k < length; ++k)
@@ -459,7 +462,13 @@ TEST_F(SeparatorTest, ShortTextsReadAsTheLibraryReadsThem)
             digits.substr(0, point) + "," + digits.substr(point) + "E" + std::to_string(exponent);
         const std::string theirs =
             digits.substr(0, point) + "." + digits.substr(point) + "e" + std::to_string(exponent);
-        const Extended want = Ext(strtold_l(theirs.c_str(), nullptr, c));
+#ifdef BRUSVENA_X87_EXTENDED
+        const Extended want = strtold_l(theirs.c_str(), nullptr, c);
+#else
+        // strtold reads into another format here; the exact reader of the long texts is
+        // correctly rounded to this one.
+        const Extended want = DecimalToExtended(digits, exponent - (length - point));
+#endif
         ASSERT_TRUE(SameValue(StrToFloat(ours), want)) << ours;
     }
     freelocale(c);
@@ -515,7 +524,7 @@ void ExpectNearest(double v)
 TEST(NearestDecimal18, MatchesExactArithmeticOnRandomDoubles)
 {
     std::mt19937_64 random(1811);
-    for (int i = 0; i < 100000;) {
+    for (int i = 0; i < Shared(100000);) {
         const double v = std::bit_cast<double>(random());
         if (!std::isfinite(v) || v == 0)
             continue;

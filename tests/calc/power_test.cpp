@@ -1,3 +1,5 @@
+#include "tests/calc/loop_share.h"
+
 #include "calc/faults.h"
 #include "calc/float_unit.h"
 #include "calc/power.h"
@@ -91,12 +93,12 @@ int ExpectRandomStepsEqualThePlainLoop(bool divide, std::uint64_t seed, int coun
 // the two roundings differ from one are among them.
 TEST_P(PowerPaths, SingleProductsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(false, 424242, 4000000, 3), 50);
+    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(false, 424242, Shared(4000000), 3), Shared(50));
 }
 
 TEST_P(PowerPaths, SingleQuotientsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(true, 8080, 3000000, 2), 50);
+    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(true, 8080, Shared(3000000), 2), Shared(50));
 }
 
 // Runs long enough for the fused paths' rounds of several steps, with steps whose two
@@ -128,12 +130,12 @@ int ExpectRandomRunsEqualThePlainLoop(bool divide, std::uint64_t seed, int count
 
 TEST_P(PowerPaths, RunsOfProductsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(false, 5150, 1000000), 500);
+    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(false, 5150, Shared(1000000)), Shared(500));
 }
 
 TEST_P(PowerPaths, RunsOfQuotientsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(true, 6160, 600000), 300);
+    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(true, 6160, Shared(600000)), Shared(300));
 }
 
 // Products that round to a power of two from above and from below, where the spacing of
@@ -144,7 +146,7 @@ TEST_P(PowerPaths, ProductsNextToAPowerOfTwoEqualThePlainLoop)
     std::mt19937_64 random(2718);
     std::uniform_real_distribution<double> significand(1.0, 2.0);
     int doubleRoundingCases = 0;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < Shared(300000); ++i) {
         const double r = significand(random) * (i % 2 ? 1 : -1);
         double b = 2.0 / r;
         for (int nudge = i % 7 - 3; nudge != 0; nudge += nudge < 0 ? 1 : -1)
@@ -160,7 +162,7 @@ TEST_P(PowerPaths, ProductsNextToAPowerOfTwoEqualThePlainLoop)
                 ++doubleRoundingCases;
         }
     }
-    EXPECT_GT(doubleRoundingCases, 20);
+    EXPECT_GT(doubleRoundingCases, Shared(20));
 }
 
 // Chains that pass through the smallest normal values, where the error of a product may
