@@ -13,11 +13,14 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -123,6 +126,7 @@ TApplication::TApplication(int argc, char **argv)
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qt_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
     QApplication::setQuitOnLastWindowClosed(false);
+    LoadPlatformTranslations();
     ApplyClassicLook();
     title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
     if (title_.isEmpty()) {
@@ -147,6 +151,19 @@ TApplication::~TApplication()
     qt_.reset();
     if (Application == this)
         Application = nullptr;
+}
+
+void TApplication::LoadPlatformTranslations()
+{
+    // Qt's own texts that reach the user (the text fields' context menus, the buttons of its
+    // boxes) in the user's interface language, from Qt's translations where they are
+    // installed; English otherwise. The program's fault messages are no texts of Qt's.
+    auto *translator = new QTranslator(qt_.get());
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 void TApplication::AddForm(TForm *form)

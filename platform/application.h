@@ -95,6 +95,7 @@ protected:
 
 private:
     void AddForm(TForm *form);
+    void LoadPlatformTranslations();
     void WatchSessionEnd();
 
     int qtArgc_ = 1;
