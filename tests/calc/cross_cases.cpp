@@ -171,7 +171,16 @@ void AddKeyCases(std::vector<CrossCase> &cases, std::mt19937_64 &random)
                              "5 = ",
                              "2 + 3 = = + 4 =",
                              "7 + - 2 =",
-                             "1 + 2 = 5 + C ="})
+                             "1 + 2 = 5 + C =",
+                             "[1E400] + 3 =",
+                             "[abc] sin",
+                             "[1E400] cos",
+                             "[] tg",
+                             "[1E400] ctg",
+                             "[5] M1+ [7] M2+ MC1 MP1 MP2",
+                             "[5] M1+ [7] M2+ MC2 MP2 MP1",
+                             "1 , 5 + 2 , 2 5 =",
+                             "9 8 7 6 5 4 3 2 1 0 / 7 ="})
         add(keys);
 }
 
