@@ -234,7 +234,6 @@ std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &pr
         std::fprintf(stderr, "the paste did not arrive\n");
         return std::nullopt;
     }
-    figures["paste shown, ms"] = pasted + 500; // from the last menu key
     x.Pump(1000);
     figures["memory with 1 MiB in the entry, MiB"] = ResidentMiB(calculator.Pid());
 
@@ -253,6 +252,8 @@ std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &pr
         x.Pump(300);
     }
     figures["memory after the boxes, MiB"] = ResidentMiB(calculator.Pid());
+    figures["memory after the boxes above before the paste, MiB"] =
+        figures["memory after the boxes, MiB"] - figures["memory before the paste, MiB"];
 
     // The digit key "1", until the program has drawn the entry anew. (Qt draws the end of a
     // text some ten million pixels long wrongly, so the digit itself may not show.)
@@ -308,7 +309,7 @@ int main(int argc, char **argv)
     std::printf("%d runs; median [min, max]\n", runs);
     for (auto &[name, values] : all) {
         std::sort(values.begin(), values.end());
-        std::printf("  %-40s %8.1f  [%.1f, %.1f]\n", name.c_str(), values[values.size() / 2],
+        std::printf("  %-52s %8.1f  [%.1f, %.1f]\n", name.c_str(), values[values.size() / 2],
                     values.front(), values.back());
     }
     XCloseDisplay(display);
