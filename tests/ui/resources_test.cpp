@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QRect>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -85,6 +87,71 @@ TEST(Glyphs, GroundsAreRedAndWhite)
     EXPECT_EQ(QImage(":/pictures/square_root.bmp").pixel(0, 26), qRgb(255, 0, 0));
     EXPECT_EQ(QImage(":/pictures/reciprocal.bmp").pixel(0, 23), qRgb(255, 255, 255));
     EXPECT_EQ(QImage(":/pictures/power.bmp").pixel(0, 28), qRgb(255, 255, 255));
+}
+
+// The box of a glyph's sign pixels within some rows and columns.
+QRect SignBox(const QImage &glyph, const QRect &within)
+{
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (glyph.pixel(x, y) == qRgb(4, 4, 4))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The letters stand clean beside the keys' 16-pixel captions: the x under the bar at least 9
+// pixels high, the 1 above it as tall or a little taller, both centred on the bar.
+TEST(Glyphs, ReciprocalHasANinePixelXUnderItsBarAndAOneInProportion)
+{
+    const QImage glyph(QStringLiteral(":/pictures/reciprocal.bmp"));
+    ASSERT_FALSE(glyph.isNull());
+    int barRow = -1, barWidth = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        const QRect row = SignBox(glyph, QRect(0, y, glyph.width(), 1));
+        if (row.isValid() && row.width() > barWidth) {
+            barWidth = row.width();
+            barRow = y;
+        }
+    }
+    ASSERT_GE(barRow, 0);
+    const QRect bar = SignBox(glyph, QRect(0, barRow, glyph.width(), 1));
+    int below = barRow;
+    while (below + 1 < glyph.height() &&
+           SignBox(glyph, QRect(0, below + 1, glyph.width(), 1)).width() == barWidth)
+        ++below; // a bar of more than one row
+    int above = barRow;
+    while (above > 0 && SignBox(glyph, QRect(0, above - 1, glyph.width(), 1)).width() == barWidth)
+        --above;
+    const QRect x = SignBox(glyph, QRect(0, below + 1, glyph.width(), glyph.height() - below - 1));
+    const QRect one = SignBox(glyph, QRect(0, 0, glyph.width(), above));
+    ASSERT_TRUE(x.isValid() && one.isValid());
+    EXPECT_GE(x.height(), 9);
+    EXPECT_GE(one.height(), x.height());
+    EXPECT_LE(one.height(), x.height() * 3 / 2);
+    EXPECT_LE(std::abs(x.center().x() - bar.center().x()), 1);
+    EXPECT_LE(std::abs(one.center().x() - bar.center().x()), 1);
+    EXPECT_GT(bar.width(), x.width());
+}
+
+// A 14-pixel x, and beside it a smaller y raised above the x's middle.
+TEST(Glyphs, PowerHasAFourteenPixelXAndASmallerRaisedY)
+{
+    const QImage glyph(QStringLiteral(":/pictures/power.bmp"));
+    ASSERT_FALSE(glyph.isNull());
+    const QRect all = SignBox(glyph, glyph.rect());
+    // The two letters, apart: the first column without a sign pixel after the x.
+    int gap = all.left();
+    while (gap <= all.right() && SignBox(glyph, QRect(gap, 0, 1, glyph.height())).isValid())
+        ++gap;
+    ASSERT_LT(gap, all.right()) << "the x and the y touch";
+    const QRect x = SignBox(glyph, QRect(0, 0, gap, glyph.height()));
+    const QRect y = SignBox(glyph, QRect(gap, 0, glyph.width() - gap, glyph.height()));
+    EXPECT_GE(x.height(), 14);
+    EXPECT_LT(y.height(), x.height());
+    EXPECT_GE(y.height() * 2, x.height()) << "the y in proportion to the x";
+    EXPECT_LT(y.top(), x.top());
+    EXPECT_LT(y.bottom(), x.center().y());
 }
 
 // One 32 x 32 image with a 16-colour palette and a transparency mask; in the window icon

@@ -1,11 +1,10 @@
 // Draws the program's artwork and writes it into res/: the three background pictures, the
 // three key glyphs and the two icons. Run by hand; its output is committed.
 //
-//   build/tools/artwork/artwork res
+//   QT_QPA_PLATFORM=offscreen build/tools/artwork/artwork res
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -17,7 +16,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -165,15 +166,6 @@ QImage TwoColourGlyph(QSize size, QColor ground, const std::function<void(QPaint
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
-QFont Serif(int pixels, bool italic)
-{
-    QFont font(QStringLiteral("Liberation Serif"));
-    font.setPixelSize(pixels);
-    font.setItalic(italic);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
 QImage SquareRootGlyph()
 {
     return TwoColourGlyph(QSize(24, 27), QColor(255, 0, 0), [](QPainter &p) {
@@ -183,25 +175,63 @@ QImage SquareRootGlyph()
     });
 }
 
-QImage ReciprocalGlyph()
+// A two-colour glyph drawn pixel for pixel at 1:1, so that it stands clean beside the keys'
+// 16-pixel bold captions: "#" is the sign, "." the ground.
+QImage PixelGlyph(std::initializer_list<const char *> rows, QColor ground)
 {
-    return TwoColourGlyph(QSize(22, 24), QColor(255, 255, 255), [](QPainter &p) {
-        p.setFont(Serif(12, false));
-        p.drawText(QRect(0, 0, 22, 11), Qt::AlignCenter, QStringLiteral("1"));
-        p.drawLine(3, 12, 18, 12);
-        p.setFont(Serif(12, true));
-        p.drawText(QRect(0, 12, 22, 12), Qt::AlignCenter, QStringLiteral("x"));
-    });
+    const int width = int(std::strlen(*rows.begin()));
+    QImage image(width, int(rows.size()), QImage::Format_RGB32);
+    image.fill(ground);
+    int y = 0;
+    for (const char *row : rows) {
+        for (int x = 0; x < width && row[x] != '\0'; ++x)
+            if (row[x] == '#')
+                image.setPixel(x, y, qRgb(4, 4, 4));
+        ++y;
+    }
+    return image.convertToFormat(QImage::Format_RGB888);
 }
 
+// One over x in serif type: a 10-pixel 1, the bar, a 9-pixel x with its thick and thin
+// strokes.
+QImage ReciprocalGlyph()
+{
+    return PixelGlyph(
+        {
+            "...........##.........", ".........####.........", "........#..##.........",
+            "...........##.........", "...........##.........", "...........##.........",
+            "...........##.........", "...........##.........", "...........##.........",
+            ".........######.......", "......................", "...################...",
+            "...################...", "......................", "......####....###.....",
+            "........##....#.......", ".........##..#........", "..........###.........",
+            "...........##.........", "..........###.........", ".........#..##........",
+            "........#....##.......", "......###....####.....", "......................",
+        },
+        QColor(255, 255, 255));
+}
+
+// A 14-pixel serif x and a smaller raised y (8 pixels above its baseline, 4 below).
 QImage PowerGlyph()
 {
-    return TwoColourGlyph(QSize(36, 29), QColor(255, 255, 255), [](QPainter &p) {
-        p.setFont(Serif(22, true));
-        p.drawText(QRect(2, 6, 20, 22), Qt::AlignCenter, QStringLiteral("x"));
-        p.setFont(Serif(14, true));
-        p.drawText(QRect(20, 0, 14, 15), Qt::AlignCenter, QStringLiteral("y"));
-    });
+    return PixelGlyph(
+        {
+            "....................................", "......................####..###.....",
+            ".......................##....#......", ".......................##....#......",
+            "........................##..#.......", "........................##..#.......",
+            ".........................##.#.......", ".........................###........",
+            "..........................##........", "..........................#.........",
+            ".........................#..........", "......................##.#..........",
+            "......................###...........", "..#####........####.................",
+            "....###........##...................", ".....###......##....................",
+            "......###....##.....................", ".......###..##......................",
+            "........#####.......................", ".........###........................",
+            ".........###........................", "........#####.......................",
+            ".......##..###......................", "......##....###.....................",
+            ".....##......###....................", "....##........###...................",
+            "..####........#####.................", "....................................",
+            "....................................",
+        },
+        QColor(255, 255, 255));
 }
 
 // A still life: a speckled grey cylinder lying across a golden fibrous surface, a white ball
@@ -277,13 +307,19 @@ void Pig(QPainter &p, QPointF c, double s)
     fur.setColorAt(0.7, pink);
     fur.setColorAt(1.0, deep);
     p.setPen(Qt::NoPen);
-    // Hooves, white.
-    p.setBrush(QColor(250, 248, 244));
-    for (double dx : {-30.0, -10.0, 12.0, 32.0})
-        p.drawEllipse(c + QPointF(dx * s, 50 * s), 9 * s, 7 * s);
     p.setBrush(fur);
     p.drawEllipse(c + QPointF(0, 18 * s), 52 * s, 40 * s); // body
     p.drawEllipse(c, 44 * s, 38 * s);                      // head
+    // Hooves, white, in front of the body's lower edge where they show, each with its cleft.
+    for (double dx : {-30.0, -10.0, 12.0, 32.0}) {
+        const QPointF hoof = c + QPointF(dx * s, 53 * s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 248, 244));
+        p.drawEllipse(hoof, 9 * s, 7 * s);
+        p.setPen(QPen(QColor(188, 150, 160), 1.6 * s));
+        p.drawLine(hoof + QPointF(0, 1 * s), hoof + QPointF(0, 7 * s));
+    }
+    p.setPen(Qt::NoPen);
     p.setBrush(deep);
     for (int side : {-1, 1}) {
         const QPointF ear[] = {c + QPointF(side * 22 * s, -30 * s),
