@@ -54,7 +54,7 @@ public:
         while (out.size() > 1 && out.back() == '0')
             out.pop_back();
         if (out.empty())
-            out = "0";
+            out.assign(1, '0');
         return {out.rbegin(), out.rend()};
     }
 

@@ -47,13 +47,13 @@ std::string NumberText(std::mt19937_64 &random)
         for (int k = 0; k < digits; ++k)
             text += static_cast<char>('0' + random() % 10);
         if (random() % 2)
-            text.insert(text.size() - static_cast<std::size_t>(random() % digits), ",");
+            text.insert(text.size() - static_cast<std::size_t>(random() % digits), 1, ',');
         return text;
     }
     case 4: {
         std::string text = std::to_string(1 + random() % 9999);
-        text += "," + std::to_string(random() % 1000000);
-        text += "E" + std::to_string(static_cast<int>(random() % 841) - 420);
+        text.append(1, ',').append(std::to_string(random() % 1000000));
+        text.append(1, 'E').append(std::to_string(static_cast<int>(random() % 841) - 420));
         return random() % 4 == 0 ? "-" + text : text;
     }
     default: {
@@ -232,9 +232,9 @@ void AddConversionCases(std::vector<CrossCase> &cases, std::mt19937_64 &random)
         for (int k = 0; k < digits; ++k)
             text += static_cast<char>('0' + random() % 10);
         if (random() % 2)
-            text.insert(text.size() - static_cast<std::size_t>(random() % digits), ",");
+            text.insert(text.size() - static_cast<std::size_t>(random() % digits), 1, ',');
         if (random() % 3)
-            text += "E" + std::to_string(static_cast<int>(random() % 9990) - 4995);
+            text.append(1, 'E').append(std::to_string(static_cast<int>(random() % 9990) - 4995));
         cases.push_back({"read", text});
     }
     for (int i = 0; i < 40; ++i) {
@@ -342,7 +342,7 @@ std::vector<CrossCase> CrossCaseInputs()
 {
     std::mt19937_64 random(20261220);
     std::string saved = DecimalSeparator;
-    DecimalSeparator = ",";
+    DecimalSeparator.assign(1, ',');
     std::vector<CrossCase> cases;
     AddKeyCases(cases, random);
     AddTrigCases(cases, random);
@@ -355,7 +355,7 @@ std::vector<CrossCase> CrossCaseInputs()
 std::string CrossCaseOutcome(const CrossCase &c)
 {
     const std::string saved = DecimalSeparator;
-    DecimalSeparator = ",";
+    DecimalSeparator.assign(1, ',');
     SetFloatingPointSettings();
     std::string out;
     if (c.kind == "keys" || c.kind == "trig") {
