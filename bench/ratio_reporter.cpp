@@ -14,8 +14,10 @@ public:
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
+            // CPU time: on a shared machine the wall clock also counts the time the process
+            // waited for a processor.
             double perItem =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto items = run.counters.find("items");
             if (items != run.counters.end() && items->second.value > 0)
                 perItem /= items->second.value / static_cast<double>(run.iterations);
@@ -66,7 +68,7 @@ int RunAndPrintRatios(int argc, char **argv,
     benchmark::Initialize(&count, args.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nns per item: median (min-max) of the runs\n");
+    std::printf("\nCPU ns per item: median (min-max) of the runs\n");
     for (const auto &[name, values] : reporter.nsPerItem)
         std::printf("  %-36s %8.3f (%.3f-%.3f), %zu runs\n", name.c_str(), Median(values),
                     *std::min_element(values.begin(), values.end()),

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-// Runs the registered benchmarks with the console output, then prints for each pair
-// (ours, theirs) the ratio of their times per item.
+// Runs the registered benchmarks with the console output, five times each in random order
+// unless the command line says otherwise, then prints for each pair (ours, theirs) the ratio
+// of their median CPU times per item.
 int RunAndPrintRatios(int argc, char **argv,
                       const std::vector<std::pair<std::string, std::string>> &pairs);

@@ -30,8 +30,19 @@ namespace {
 struct Sample
 {
     double ms = 0;
+    double cpuMs = 0; // of the main thread, which makes the windows
     double rssMiB = 0;
 };
+
+// The processor time the process's main thread has had, from the scheduler's own account:
+// on a shared machine it leaves out the waits for a processor that the wall clock counts.
+double MainThreadCpuMs(pid_t pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    schedstat >> ns;
+    return ns / 1e6;
+}
 
 std::optional<pid_t> WindowPid(Display *display, Window window)
 {
@@ -92,7 +103,7 @@ std::optional<Sample> Run(Display *display, const std::string &program)
                 WindowPid(display, event.xmap.window) == pid) {
                 const std::chrono::duration<double, std::milli> took =
                     std::chrono::steady_clock::now() - start;
-                sample = Sample{took.count(), 0};
+                sample = Sample{took.count(), MainThreadCpuMs(pid), 0};
             }
         }
         if (sample)
@@ -185,31 +196,35 @@ int main(int argc, char **argv)
             }
         }
     }
-    std::printf("\nmedian (min-max) of %d runs each\n", runs);
-    double medians[2][2][2] = {}; // [mode][program][time, rss]
+    std::printf("\nmedian (min-max) of %d runs each: exec to map, the main thread's CPU time "
+                "to map, resident memory a second later\n",
+                runs);
+    double medians[2][2][3] = {}; // [mode][program][time, cpu, rss]
     for (int mode = 0; mode < 2; ++mode)
         for (int which = 0; which < 2; ++which) {
-            std::vector<double> ms, rss;
+            std::vector<double> figures[3];
             for (const Sample &s : samples[mode][which]) {
-                ms.push_back(s.ms);
-                rss.push_back(s.rssMiB);
+                figures[0].push_back(s.ms);
+                figures[1].push_back(s.cpuMs);
+                figures[2].push_back(s.rssMiB);
             }
-            medians[mode][which][0] = Median(ms);
-            medians[mode][which][1] = Median(rss);
-            std::printf("  %s %-40s %7.1f ms (%.1f-%.1f)  RSS %6.1f MiB (%.1f-%.1f)\n", modes[mode],
-                        programs[which].c_str(), Median(ms),
-                        *std::min_element(ms.begin(), ms.end()),
-                        *std::max_element(ms.begin(), ms.end()), Median(rss),
-                        *std::min_element(rss.begin(), rss.end()),
-                        *std::max_element(rss.begin(), rss.end()));
+            std::printf("  %s %-36s", modes[mode], programs[which].c_str());
+            const char *units[] = {"ms", "ms CPU", "MiB"};
+            for (int f = 0; f < 3; ++f) {
+                medians[mode][which][f] = Median(figures[f]);
+                std::printf("  %6.1f %s (%.1f-%.1f)", medians[mode][which][f], units[f],
+                            *std::min_element(figures[f].begin(), figures[f].end()),
+                            *std::max_element(figures[f].begin(), figures[f].end()));
+            }
+            std::printf("\n");
         }
     for (int mode = 0; mode < 2; ++mode)
-        std::printf("ratio %s start-up = %.2f (%.1f ms vs %.1f ms)\n", modes[mode],
+        std::printf("ratio %s start-up = %.2f (%.1f ms vs %.1f ms); CPU time %.2f\n", modes[mode],
                     medians[mode][0][0] / medians[mode][1][0], medians[mode][0][0],
-                    medians[mode][1][0]);
+                    medians[mode][1][0], medians[mode][0][1] / medians[mode][1][1]);
     std::printf("ratio RSS = %.2f (%+.1f MiB: %.1f vs %.1f MiB, warm runs)\n",
-                medians[0][0][1] / medians[0][1][1], medians[0][0][1] - medians[0][1][1],
-                medians[0][0][1], medians[0][1][1]);
+                medians[0][0][2] / medians[0][1][2], medians[0][0][2] - medians[0][1][2],
+                medians[0][0][2], medians[0][1][2]);
     XCloseDisplay(display);
     return 0;
 }
