@@ -87,6 +87,15 @@ void TEdit::ShowSelection(bool shown)
     settingPalette_ = false;
 }
 
+bool TEdit::event(QEvent *event)
+{
+    // Qt drops the selection of an unfocused line edit whenever its window is activated
+    // again; the kept selection must stay until the field itself moves the caret.
+    if (event->type() == QEvent::WindowActivate)
+        return QWidget::event(event);
+    return QLineEdit::event(event);
+}
+
 void TEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);

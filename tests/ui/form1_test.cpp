@@ -410,6 +410,16 @@ INSTANTIATE_TEST_SUITE_P(
                                        ModalWatch::WhenModal([] { Form2->Close(); });
                                        Form1->N7.Action()->trigger();
                                        Key(29)->setFocus(Qt::OtherFocusReason);
+                                   }},
+                      // Qt drops the selection of an unfocused field when its window is
+                      // activated again.
+                      FocusLeaving{"ByAKeyThenToAnotherWindowAndBack",
+                                   [] {
+                                       ClickAsUser(Key(29));
+                                       ModalWatch::WhenModal([] { Form2->Close(); });
+                                       Form1->N7.Action()->trigger();
+                                       ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+                                       QCoreApplication::processEvents(); // what it queued
                                    }}),
     [](const auto &info) { return std::string(info.param.name); });
 
