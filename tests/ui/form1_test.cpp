@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
@@ -433,6 +434,21 @@ TEST_F(Form1Test, AKeptSelectionGoesWhenAClickPlacesTheCaret)
     KeyAsUser(Form1, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(Form1->Edit1->selectedText(), QStringLiteral("12345"))
         << "back by the keyboard, the whole text is selected";
+}
+
+TEST_F(Form1Test, TheEntrysOwnContextMenuKeepsItsSelectionInView)
+{
+    TypeAndSelectTheLastThree(QStringLiteral("12345"));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, Form1->Edit1->rect().center(),
+                              Form1->Edit1->mapToGlobal(Form1->Edit1->rect().center()));
+    QCoreApplication::sendEvent(Form1->Edit1, &request);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    const QPalette shown = Form1->Edit1->palette();
+    EXPECT_NE(shown.color(QPalette::Active, QPalette::Highlight),
+              shown.color(QPalette::Active, QPalette::Base));
+    menu->close();
+    EXPECT_EQ(Form1->Edit1->selectedText(), QStringLiteral("345"));
 }
 
 // The entry as drawn, inside its frame.
