@@ -240,10 +240,12 @@ FUSED_TARGET void MultiplyFused(double &result, double base, std::uint32_t steps
 
 #endif
 
-// Quotients: q = r / base rounded once and rem = r - q base, exact through a fused
-// multiply-add while q is at least 2^-500 and |base| within 2^-400 and 2^400. The exact
-// quotient lies rem / base away from q; rem times the rounded reciprocal of base gives that
-// distance to within a relative 2^-51, for the test with the wider margin.
+// Quotients: q = r / base rounded once (or one of the two doubles next to r / base) and
+// rem = r - q base, exact through a fused multiply-add while q is at least 2^-500 and |base|
+// within 2^-400 and 2^400. The exact quotient lies rem / base away from q; rem times the
+// rounded reciprocal of base gives that distance to within a relative 2^-51, for the test
+// with the wider margin, which also sends the way of care every q that is not the one
+// rounding of r / base.
 constexpr double kSmallestQuotient = 0x1p-500;
 constexpr double kWidestBase = 0x1p400;
 
@@ -287,16 +289,23 @@ FUSED_TARGET inline bool QuotientsNeedCare(__m128d from, __m128d x, __m128d base
 
 FUSED_TARGET void DivideFused(double &result, double base, std::uint32_t steps)
 {
+    // Each quotient is taken as r times the reciprocal of base in two parts, a multiply and a
+    // fused multiply-add: half the latency of a division, and the quotient rounded once but
+    // for values within about 2^-100 of a midpoint. The round's test takes the remainder of
+    // that candidate, so a candidate that is not the one rounding of r / base (off by a unit
+    // or more) is sent the careful way like any step near a midpoint.
     const double reciprocal = 1.0 / base;
-    const __m128d b = _mm_set_sd(base);
+    const double reciprocalLow = std::fma(-reciprocal, base, 1.0) * reciprocal;
+    const __m128d high = _mm_set_sd(reciprocal);
+    const __m128d low = _mm_set_sd(reciprocalLow);
     const __m128d bases = _mm_set1_pd(base);
     const __m128d reciprocals = _mm_set1_pd(reciprocal);
     __m128d r = _mm_set_sd(result);
     std::uint64_t before = Bits(result); // a first quotient equal to r is a fixed point
     std::uint32_t k = 0;
     for (; k + 2 <= steps; k += 2) {
-        const __m128d q1 = _mm_div_sd(r, b);
-        const __m128d q2 = _mm_div_sd(q1, b);
+        const __m128d q1 = _mm_fmadd_sd(r, high, _mm_mul_sd(r, low));
+        const __m128d q2 = _mm_fmadd_sd(q1, high, _mm_mul_sd(q1, low));
         if (QuotientsNeedCare(_mm_unpacklo_pd(r, q1), _mm_unpacklo_pd(q1, q2), bases,
                               reciprocals) ||
             _mm_comieq_sd(q2, r)) [[unlikely]] {
