@@ -259,29 +259,37 @@ TEST_F(EndToEnd, ALongPowerShowsTheBusyCursorWhileItRuns)
     const X11Session::Cursor normal = x.CursorShown();
     ASSERT_TRUE(x.WatchCursor()) << "no XFixes";
     x.Click(equals.x(), equals.y());
-    const auto busy = x.WaitForCursorChange(30000);
-    ASSERT_TRUE(busy.has_value()) << "the cursor did not change";
-    EXPECT_NE(busy->serial, normal.serial);
+    // The busy cursor is the first one shown that looks unlike the normal one; Qt may set a
+    // cursor of the same look again first, with a new serial and no name.
+    std::optional<X11Session::Cursor> busy;
+    while (!busy.has_value() || busy->picture == normal.picture) {
+        busy = x.WaitForCursorChange(30000);
+        ASSERT_TRUE(busy.has_value()) << "the cursor did not change";
+    }
     if (!busy->name.empty()) {
         EXPECT_TRUE(busy->name == "watch" || busy->name == "wait") << busy->name;
     }
     ClickMain(*window, five.x(), five.y()); // while the power runs
-    const auto after = x.WaitForCursorChange(60000);
-    ASSERT_TRUE(after.has_value()) << "the busy cursor stayed";
-    // Qt may give the window its arrow as a cursor of its own now: a new serial, no name.
-    EXPECT_NE(after->serial, busy->serial);
-    EXPECT_TRUE(after->name.empty() || after->name == normal.name) << after->name;
 
+    // Clicks and keys made while the loop runs wait in the queue and run after it, in order.
     ClickMain(*window, 300, 54);
     x.Tap("a", true);
     MenuCommand(1, 0); // Правка / Копировать
     std::string text;
-    for (int attempt = 0; attempt < 30 && text.find("E154") == std::string::npos; ++attempt) {
+    for (int attempt = 0; attempt < 900 && text.find("E154") == std::string::npos; ++attempt) {
         x.Settle(100);
         text = x.Clipboard();
     }
     EXPECT_NE(text.find("E154"), std::string::npos) << text;
     EXPECT_EQ(text.back(), '5') << text; // the key clicked during the power came after it
+    // The loop has ended: over the key again, the busy cursor has gone (Qt may show its own
+    // arrow, with no name).
+    x.MoveTo(equals.x(), equals.y());
+    x.Settle(200);
+    const X11Session::Cursor after = x.CursorShown();
+    EXPECT_NE(after.picture, busy->picture);
+    EXPECT_TRUE(after.name.empty() || after.name == normal.name) << after.name;
+
     x.CloseRequest(*window);
     EXPECT_EQ(program.WaitForExit(), 0);
 }

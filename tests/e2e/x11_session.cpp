@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -199,6 +200,10 @@ X11Session::Cursor X11Session::CursorShown()
     cursor.serial = image->cursor_serial;
     if (image->name != nullptr)
         cursor.name = image->name;
+    std::string pixels(reinterpret_cast<const char *>(image->pixels),
+                       sizeof(*image->pixels) * image->width * image->height);
+    pixels += std::to_string(image->width) + 'x' + std::to_string(image->height);
+    cursor.picture = std::hash<std::string>{}(pixels);
     XFree(image);
     return cursor;
 }

@@ -46,6 +46,7 @@ public:
     {
         unsigned long serial = 0;
         std::string name;
+        std::size_t picture = 0; // a hash of its size and pixels: a cursor may have no name
     };
     Cursor CursorShown();
     // From now on, every change of the cursor shown is told to this session.
