@@ -35,44 +35,6 @@ constexpr int kPasteLength = 1 << 20;
 const char *const kMainTitle = "Брусвена";
 const char *const kBoxTitle = "brusvena"; // the application title, from the program file
 
-std::string TitleOf(Display *display, Window window)
-{
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char *data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        title.assign(reinterpret_cast<char *>(data), items);
-        XFree(data);
-    }
-    return title;
-}
-
-// The viewable top-level window with this title.
-std::optional<Window> Find(Display *display, const std::string &title)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (TitleOf(display, children[i]) == title &&
-            XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
 // The driver: XTest input without pauses, polls that keep the clipboard served.
 class Driver
 {
@@ -142,7 +104,7 @@ public:
         }
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
-    bool Shown(const char *title) { return Find(display_, title).has_value(); }
+    bool Shown(const char *title) { return FindViewableWindow(display_, title).has_value(); }
 
     // Reports of what the program draws into the window, rectangle by rectangle.
     void WatchDrawing(Window window)
@@ -211,7 +173,8 @@ std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &pr
 {
     Program calculator(program);
     std::optional<Window> window;
-    if (x.Until([&] { return (window = Find(display, kMainTitle)).has_value(); }, 10000) < 0) {
+    if (x.Until([&] { return (window = FindViewableWindow(display, kMainTitle)).has_value(); },
+                10000) < 0) {
         std::fprintf(stderr, "the program did not show its window\n%s",
                      calculator.StandardError().c_str());
         return std::nullopt;

@@ -2,28 +2,10 @@
 
 #include "calc/faults.h"
 #include "calc/key_table.h"
+#include "tests/calc/fault_class.h"
 
 #include <map>
 #include <stdexcept>
-
-namespace {
-
-std::string ClassOf(const Exception &fault)
-{
-    if (dynamic_cast<const EConvertError *>(&fault))
-        return "EConvertError";
-    if (dynamic_cast<const EInvalidOp *>(&fault))
-        return "EInvalidOp";
-    if (dynamic_cast<const EZeroDivide *>(&fault))
-        return "EZeroDivide";
-    if (dynamic_cast<const EOverflow *>(&fault))
-        return "EOverflow";
-    if (dynamic_cast<const EUnderflow *>(&fault))
-        return "EUnderflow";
-    return "Exception";
-}
-
-} // namespace
 
 KeyOutcome PlayKeys(const std::string &keys, const CalculatorRegisters &start,
                     const std::string &entry)
@@ -55,7 +37,7 @@ KeyOutcome PlayKeys(const std::string &keys, const CalculatorRegisters &start,
             key(out.regs, field);
         } catch (const Exception &fault) {
             ++out.faults;
-            out.faultClass = ClassOf(fault);
+            out.faultClass = FaultClassName(fault);
             out.faultMessage = fault.Message();
         }
     }

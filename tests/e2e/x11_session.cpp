@@ -21,7 +21,30 @@ namespace {
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::string TitleOf(Display *display, Window window)
+std::optional<Window> Find(Display *display, Window parent, const std::string &title)
+{
+    Window root = 0, parentOut = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (WindowTitle(display, children[i]) == title &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+        else
+            found = Find(display, children[i], title);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+std::string WindowTitle(Display *display, XWindow window)
 {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -39,28 +62,10 @@ std::string TitleOf(Display *display, Window window)
     return title;
 }
 
-std::optional<Window> Find(Display *display, Window parent, const std::string &title)
+std::optional<XWindow> FindViewableWindow(Display *display, const std::string &title)
 {
-    Window root = 0, parentOut = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
-        return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (TitleOf(display, children[i]) == title &&
-            XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-            found = children[i];
-        else
-            found = Find(display, children[i], title);
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
+    return Find(display, DefaultRootWindow(display), title);
 }
-
-} // namespace
 
 X11Session::X11Session() { display_ = XOpenDisplay(nullptr); }
 
@@ -73,7 +78,7 @@ X11Session::~X11Session()
 std::optional<XWindow> X11Session::WaitForWindow(const std::string &title, int timeoutMs)
 {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (auto window = Find(display_, DefaultRootWindow(display_), title))
+        if (auto window = FindViewableWindow(display_, title))
             return *window;
         Sleep(50);
     }
@@ -93,7 +98,7 @@ std::string X11Session::WindowClass(XWindow window)
 
 bool X11Session::WindowExists(const std::string &title)
 {
-    return Find(display_, DefaultRootWindow(display_), title).has_value();
+    return FindViewableWindow(display_, title).has_value();
 }
 
 QRect X11Session::Geometry(XWindow window)

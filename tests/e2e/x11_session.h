@@ -12,6 +12,11 @@
 typedef struct _XDisplay Display;
 typedef unsigned long XWindow;
 
+// The title of a window (_NET_WM_NAME), empty when it has none.
+std::string WindowTitle(Display *display, XWindow window);
+// The viewable window with this title, searched from the root down.
+std::optional<XWindow> FindViewableWindow(Display *display, const std::string &title);
+
 // A user at the X display: finds windows by title, clicks and types through XTest, asks for
 // the clipboard and takes screenshots.
 class X11Session

@@ -14,6 +14,7 @@
 #include "calc/key_table.h"
 #include "calc/number_text.h"
 #include "calc/power.h"
+#include "tests/calc/fault_class.h"
 
 #include <cfenv>
 #include <vector>
@@ -169,19 +170,6 @@ struct Outcome
     std::string message;
 };
 
-std::string ClassOf(const Exception &fault)
-{
-    if (dynamic_cast<const EConvertError *>(&fault))
-        return "EConvertError";
-    if (dynamic_cast<const EInvalidOp *>(&fault))
-        return "EInvalidOp";
-    if (dynamic_cast<const EZeroDivide *>(&fault))
-        return "EZeroDivide";
-    if (dynamic_cast<const EOverflow *>(&fault))
-        return "EOverflow";
-    return "Exception";
-}
-
 Outcome Press(const KeyPress &press, const State &before)
 {
     Outcome out;
@@ -197,7 +185,7 @@ Outcome Press(const KeyPress &press, const State &before)
         operation(out.after.regs, field);
     } catch (const Exception &fault) {
         out.faulted = true;
-        out.faultClass = ClassOf(fault);
+        out.faultClass = FaultClassName(fault);
         out.message = fault.Message();
     }
     out.after.entry = field.ReadText();
