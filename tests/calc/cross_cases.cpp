@@ -87,18 +87,8 @@ std::string Typed(const std::string &text) { return "[" + text + "]"; }
 // The exact decimal text of the midpoint above an extended value, under ",".
 std::string MidpointText(SoftExtended x)
 {
-    const int biased = x.SignExponent() & 0x7FFF;
-    const int e = (biased == 0 ? 1 : biased) - 16383 - 63 - 1;
-    BigInteger m(x.Significand());
-    m.ShiftLeft(1);
-    m.AddSmall(1);
-    if (e >= 0) {
-        m.ShiftLeft(e);
-        return m.ToDecimal();
-    }
-    for (int k = 0; k < -e; ++k)
-        m.MultiplySmall(5);
-    return m.ToDecimal() + "E" + std::to_string(e);
+    const ExactDecimal mid = MidpointAbove(x);
+    return mid.exponent10 == 0 ? mid.digits : mid.digits + "E" + std::to_string(mid.exponent10);
 }
 
 void AddKeyCases(std::vector<CrossCase> &cases, std::mt19937_64 &random)

@@ -1,5 +1,7 @@
 #include "calc/decimal_reading.h"
 
+#include "tests/calc/extended_testing.h"
+
 #include "calc/big_integer.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +29,6 @@ std::string Hex(SoftExtended x)
     return text;
 }
 
-SoftExtended FromLong(long double x)
-{
-    std::uint64_t significand = 0;
-    std::uint16_t signExponent = 0;
-    std::memcpy(&significand, &x, 8);
-    std::memcpy(&signExponent, reinterpret_cast<const char *>(&x) + 8, 2);
-    return SoftExtended::FromBits(signExponent, significand);
-}
-
 class AgainstTheLibrary : public ::testing::Test
 {
 protected:
@@ -45,7 +38,7 @@ protected:
     void ExpectSame(const std::string &digits, long long exponent10)
     {
         const std::string text = digits + "e" + std::to_string(exponent10);
-        const SoftExtended want = FromLong(strtold_l(text.c_str(), nullptr, c_));
+        const SoftExtended want = SoftFromX87(strtold_l(text.c_str(), nullptr, c_));
         const SoftExtended got = DecimalToExtended(digits, exponent10);
         ASSERT_TRUE(got.SignExponent() == want.SignExponent() &&
                     got.Significand() == want.Significand())
@@ -82,32 +75,6 @@ TEST_F(AgainstTheLibrary, TextsAtTheEndsOfTheRange)
 }
 
 // The exact decimal form of (2 significand + 1) * 2^(quantum - 1), the midpoint above a value.
-struct Decimal
-{
-    std::string digits;
-    long long exponent10;
-};
-
-Decimal MidpointAbove(SoftExtended x)
-{
-    const int biased = x.SignExponent() & 0x7FFF;
-    const int e = (biased == 0 ? 1 : biased) - 16383 - 63 - 1;
-    BigInteger m(x.Significand());
-    m.ShiftLeft(1);
-    m.AddSmall(1);
-    if (e >= 0) {
-        m.ShiftLeft(e);
-        return {m.ToDecimal(), 0};
-    }
-    // m / 2^-e = m 5^-e / 10^-e
-    int k = -e;
-    for (; k >= 13; k -= 13)
-        m.MultiplySmall(1220703125u);
-    for (; k > 0; --k)
-        m.MultiplySmall(5u);
-    return {m.ToDecimal(), e};
-}
-
 // Midpoints of random values of every magnitude, subnormals and the overflow threshold
 // included: the midpoint itself (a tie: to even), and a digit above and below it.
 TEST_F(AgainstTheLibrary, MidpointsAndTheirNeighbours)
@@ -131,7 +98,7 @@ TEST_F(AgainstTheLibrary, MidpointsAndTheirNeighbours)
                                        (1ull << 63) | (random() & 0xFF00000000000000ull));
             break;
         }
-        const Decimal mid = MidpointAbove(x);
+        const ExactDecimal mid = MidpointAbove(x);
         ExpectSame(mid.digits, mid.exponent10);
         ExpectSame(mid.digits + "000000000000000000000000000001", mid.exponent10 - 30);
         // Just below: the last nonzero digit lowered by one, then nines.

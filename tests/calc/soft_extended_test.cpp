@@ -1,5 +1,7 @@
 #include "calc/soft_extended.h"
 
+#include "tests/calc/extended_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -21,15 +23,6 @@ constexpr bool kHaveX87 =
 #else
     false;
 #endif
-
-SoftExtended FromLong(long double x)
-{
-    std::uint64_t significand = 0;
-    std::uint16_t signExponent = 0;
-    std::memcpy(&significand, &x, 8);
-    std::memcpy(&signExponent, reinterpret_cast<const char *>(&x) + 8, 2);
-    return SoftExtended::FromBits(signExponent, significand);
-}
 
 long double ToLong(SoftExtended x)
 {
@@ -164,7 +157,7 @@ void ExpectBinaryMatches(const char *name, const Binary &soft, const BinaryLong 
     for (int i = 0; i < kCount && failures < 10; ++i) {
         const SoftExtended a = next();
         const SoftExtended b = next();
-        const auto result = Same(soft(a, b), FromLong(unit(ToLong(a), ToLong(b))));
+        const auto result = Same(soft(a, b), SoftFromX87(unit(ToLong(a), ToLong(b))));
         if (!result) {
             ++failures;
             ADD_FAILURE() << Hex(a) << " " << name << " " << Hex(b) << ": " << result.message();
@@ -233,7 +226,7 @@ void ExpectUnaryMatches(const char *name, const Unary &soft, const UnaryLong &un
     int failures = 0;
     for (int i = 0; i < kCount && failures < 10; ++i) {
         const SoftExtended a = next();
-        const auto result = Same(soft(a), FromLong(unit(ToLong(a))));
+        const auto result = Same(soft(a), SoftFromX87(unit(ToLong(a))));
         if (!result) {
             ++failures;
             ADD_FAILURE() << name << " " << Hex(a) << ": " << result.message();
@@ -259,8 +252,8 @@ TEST_F(AgainstTheUnit, SquareRootOfSquaresAndNearSquares)
             square = std::nextafter(square, HUGE_VALL);
         if (i % 3 == 2)
             square = std::nextafter(square, 0.0L);
-        ASSERT_TRUE(Same(SoftExtended::Sqrt(FromLong(square)), FromLong(std::sqrt(square))))
-            << Hex(FromLong(square));
+        ASSERT_TRUE(Same(SoftExtended::Sqrt(SoftFromX87(square)), SoftFromX87(std::sqrt(square))))
+            << Hex(SoftFromX87(square));
     }
 }
 
@@ -269,7 +262,7 @@ TEST_F(AgainstTheUnit, NearestInteger)
     ExpectUnaryMatches(
         "nearbyint", SoftExtended::NearbyInt, [](long double x) { return std::nearbyint(x); }, 9);
     for (double x : {0.5, 1.5, 2.5, -0.5, -2.5, 0.49999999999999994, -0.0, 4503599627370497.5})
-        EXPECT_TRUE(Same(SoftExtended::NearbyInt(x), FromLong(std::nearbyint((long double)x))))
+        EXPECT_TRUE(Same(SoftExtended::NearbyInt(x), SoftFromX87(std::nearbyint((long double)x))))
             << x;
 }
 
@@ -280,8 +273,8 @@ TEST_F(AgainstTheUnit, Truncation)
         const long double x =
             std::ldexp(static_cast<long double>(random() >> 1), -static_cast<int>(random() % 100)) *
             (i % 2 ? -1 : 1);
-        ASSERT_EQ(SoftExtended::Truncate(FromLong(x)), static_cast<std::int64_t>(x))
-            << Hex(FromLong(x));
+        ASSERT_EQ(SoftExtended::Truncate(SoftFromX87(x)), static_cast<std::int64_t>(x))
+            << Hex(SoftFromX87(x));
     }
 }
 
@@ -309,14 +302,14 @@ TEST_F(AgainstTheUnit, WideningDoublesAndIntegers)
     std::mt19937_64 random(13);
     for (int i = 0; i < kCount; ++i) {
         const double x = std::bit_cast<double>(random());
-        ASSERT_TRUE(Same(SoftExtended(x), FromLong(static_cast<long double>(x)))) << x;
+        ASSERT_TRUE(Same(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
         const std::uint64_t n = random() >> (random() % 64);
-        ASSERT_TRUE(Same(SoftExtended::FromUnsigned(n), FromLong(static_cast<long double>(n))))
+        ASSERT_TRUE(Same(SoftExtended::FromUnsigned(n), SoftFromX87(static_cast<long double>(n))))
             << n;
     }
     for (double x : {0.0, -0.0, std::numeric_limits<double>::denorm_min(),
                      std::numeric_limits<double>::max(), HUGE_VAL, -HUGE_VAL})
-        EXPECT_TRUE(Same(SoftExtended(x), FromLong(static_cast<long double>(x)))) << x;
+        EXPECT_TRUE(Same(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
 }
 
 TEST_F(AgainstTheUnit, LongDoubleOfEveryValueIsExact)
@@ -326,7 +319,7 @@ TEST_F(AgainstTheUnit, LongDoubleOfEveryValueIsExact)
         const SoftExtended a = next();
         if (a.IsNan())
             continue;
-        ASSERT_TRUE(Same(FromLong(a.ToLongDouble()), a)) << Hex(a);
+        ASSERT_TRUE(Same(SoftFromX87(a.ToLongDouble()), a)) << Hex(a);
     }
 }
 
@@ -343,8 +336,8 @@ TEST_F(AgainstTheUnit, SineAndCosineOfReducedAngles)
             x = std::ldexp(x, -static_cast<int>(random() % 1100));
         for (bool sine : {true, false}) {
             const long double want = sine ? std::sin(x) : std::cos(x);
-            const long double got =
-                ToLong(sine ? SoftExtended::Sin(FromLong(x)) : SoftExtended::Cos(FromLong(x)));
+            const long double got = ToLong(sine ? SoftExtended::Sin(SoftFromX87(x))
+                                                : SoftExtended::Cos(SoftFromX87(x)));
             const long double ulp = std::ldexp(1.0L, std::ilogb(want) - 63);
             ASSERT_LE(std::fabs(got - want), 2 * ulp) << (sine ? "sin " : "cos ") << x;
             sameDouble += static_cast<double>(got) == static_cast<double>(want);
