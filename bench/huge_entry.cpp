@@ -68,29 +68,8 @@ public:
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
     }
-    QRect Geometry(Window window)
-    {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display_, window, &attributes);
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return QRect(x, y, attributes.width, attributes.height);
-    }
-    QImage Grab(const QRect &area)
-    {
-        XImage *image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
-                                  static_cast<unsigned>(area.width()),
-                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return {};
-        QImage out(area.width(), area.height(), QImage::Format_RGB32);
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x)
-                out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
-        XDestroyImage(image);
-        return out;
-    }
+    QRect Geometry(Window window) { return WindowGeometry(display_, window); }
+    QImage Grab(const QRect &area) { return GrabScreen(display_, area); }
     // Milliseconds until the condition holds, or -1 after the deadline.
     template<class Condition> double Until(Condition condition, int deadlineMs = 60000)
     {

@@ -44,7 +44,7 @@ std::optional<Window> Find(Display *display, Window parent, const std::string &t
 
 } // namespace
 
-std::string WindowTitle(Display *display, XWindow window)
+std::optional<std::string> WindowTitle(Display *display, XWindow window)
 {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -52,14 +52,41 @@ std::string WindowTitle(Display *display, XWindow window)
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char *data = nullptr;
-    std::string title;
     if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr) {
+                           &after, &data) != Success ||
+        type == None)
+        return std::nullopt;
+    std::string title;
+    if (data != nullptr) {
         title.assign(reinterpret_cast<char *>(data), items);
         XFree(data);
     }
     return title;
+}
+
+QRect WindowGeometry(Display *display, XWindow window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+QImage GrabScreen(Display *display, const QRect &area)
+{
+    XImage *image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(),
+                              static_cast<unsigned>(area.width()),
+                              static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    QImage out(area.width(), area.height(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
+    XDestroyImage(image);
+    return out;
 }
 
 std::optional<XWindow> FindViewableWindow(Display *display, const std::string &title)
@@ -101,15 +128,7 @@ bool X11Session::WindowExists(const std::string &title)
     return FindViewableWindow(display_, title).has_value();
 }
 
-QRect X11Session::Geometry(XWindow window)
-{
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display_, window, &attributes);
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    return QRect(x, y, attributes.width, attributes.height);
-}
+QRect X11Session::Geometry(XWindow window) { return WindowGeometry(display_, window); }
 
 std::optional<XWindow> X11Session::WaitForTransientFor(XWindow owner, int timeoutMs)
 {
@@ -139,22 +158,7 @@ std::optional<XWindow> X11Session::WaitForTransientFor(XWindow owner, int timeou
 
 std::optional<std::string> X11Session::Title(XWindow window)
 {
-    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display_, window, netName, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) != Success ||
-        type == None)
-        return std::nullopt;
-    std::string title;
-    if (data != nullptr) {
-        title.assign(reinterpret_cast<char *>(data), items);
-        XFree(data);
-    }
-    return title;
+    return WindowTitle(display_, window);
 }
 
 std::optional<std::vector<unsigned long>> X11Session::Property(XWindow window, const char *name)
@@ -322,21 +326,7 @@ std::string X11Session::Clipboard()
     return text;
 }
 
-QImage X11Session::Screenshot(XWindow window)
-{
-    const QRect area = Geometry(window);
-    XImage *image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
-                              static_cast<unsigned>(area.width()),
-                              static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return {};
-    QImage out(area.width(), area.height(), QImage::Format_RGB32);
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
-    XDestroyImage(image);
-    return out;
-}
+QImage X11Session::Screenshot(XWindow window) { return GrabScreen(display_, Geometry(window)); }
 
 void X11Session::Settle(int ms)
 {

@@ -12,8 +12,12 @@
 typedef struct _XDisplay Display;
 typedef unsigned long XWindow;
 
-// The title of a window (_NET_WM_NAME), empty when it has none.
-std::string WindowTitle(Display *display, XWindow window);
+// The title of a window (_NET_WM_NAME); nothing when it has none.
+std::optional<std::string> WindowTitle(Display *display, XWindow window);
+// The window's area in screen coordinates.
+QRect WindowGeometry(Display *display, XWindow window);
+// The pixels of an area of the screen.
+QImage GrabScreen(Display *display, const QRect &area);
 // The viewable window with this title, searched from the root down.
 std::optional<XWindow> FindViewableWindow(Display *display, const std::string &title);
 
