@@ -68,15 +68,17 @@ void TForm::SetColor(const QColor &color)
 void TForm::SetMenu(TMainMenu *menu)
 {
     menu_ = menu;
-    menu->setParent(this);
     // The menu bar keeps the platform's menu font and colours, whatever the window's own.
     // Every property of them counts as set, or the window's bold font would show through.
+    // They are set before the bar joins the window, so that it never lays out its items in
+    // the window's font only to lay them out again.
     QFont font = QApplication::font(menu);
     font.setResolveMask(QFont::AllPropertiesResolved);
     menu->setFont(font);
     QPalette palette = QApplication::palette(menu);
     palette.setResolveMask(~QPalette::ResolveMask(0));
     menu->setPalette(palette);
+    menu->setParent(this);
     if (clientSize_.isValid())
         SetClientSize(clientSize_.width(), clientSize_.height());
     LayOut();
