@@ -2,6 +2,7 @@
 
 #include "platform/dispatch.h"
 #include "platform/form.h"
+#include "platform/icon_file.h"
 #include "platform/look.h"
 #include "platform/x11_window.h"
 
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -138,7 +138,7 @@ TApplication::TApplication(int argc, char **argv)
     QApplication::setApplicationName(title_);
     // Window captions stand as they are, without the program name that Qt would append.
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.ico")));
+    QApplication::setWindowIcon(IconFromFile(QStringLiteral(":/icons/mainicon.ico")));
     qt_->installEventFilter(this);
     WatchSessionEnd();
 }

@@ -2,12 +2,11 @@
 
 #include "calc/key_table.h"
 #include "calc/keys.h"
+#include "platform/icon_file.h"
 #include "platform/look.h"
 #include "ui/captions.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
-
-#include <QIcon>
 
 #include <stdexcept>
 #include <string>
@@ -104,7 +103,7 @@ TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
     SetCaption(Captions::MainWindow);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/window.ico")));
+    setWindowIcon(IconFromFile(QStringLiteral(":/icons/window.ico")));
     SetBorderStyle(TBorderStyle::Sizeable);
     SetColor(Colors::clCaptionText());
     setFont(WindowFont());

@@ -1,5 +1,7 @@
 #include "tests/support/gui_harness.h"
 
+#include "platform/icon_file.h"
+
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -184,6 +186,28 @@ TEST(Icons, AreSixteenColourIconsWithAMask)
     EXPECT_GT(transparent, 500);
     EXPECT_GT(red, 40);
     EXPECT_GT(green, 20);
+}
+
+// The program reads its icons itself; Qt's ICO plugin would show every pixel the same.
+TEST(Icons, ReadAsQtsImagePluginReadsThem)
+{
+    auto shown = [](const QImage &image) {
+        QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(argb.pixel(x, y)) == 0)
+                    argb.setPixel(x, y, 0);
+        return argb;
+    };
+    for (const char *path : {":/icons/window.ico", ":/icons/mainicon.ico"}) {
+        const QImage qt(QString::fromLatin1(path));
+        ASSERT_FALSE(qt.isNull()) << path;
+        const QList<QImage> images = IconFileImages(Resource(QString::fromLatin1(path)));
+        ASSERT_EQ(images.size(), 1) << path;
+        EXPECT_EQ(images[0], shown(qt)) << path;
+        const QIcon icon = IconFromFile(QString::fromLatin1(path));
+        EXPECT_EQ(shown(icon.pixmap(32, 32).toImage()), shown(qt)) << path;
+    }
 }
 
 } // namespace
