@@ -11,10 +11,12 @@ void ApplyClassicLook()
     // One family stands in for "MS Sans Serif", so that only its files are mapped: Liberation
     // Sans (metric-compatible with Arial, with Cyrillic), or DejaVu Sans on a machine without
     // it. Text with no font of its own (the menu bar, the boxes) takes the same family at the
-    // platform's size.
-    const QString standIn = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))
-                                ? QStringLiteral("Liberation Sans")
-                                : QStringLiteral("DejaVu Sans");
+    // platform's size. The installed families are listed rather than asked for by name, which
+    // would first run the family through fontconfig's substitution rules.
+    const QString standIn =
+        QFontDatabase::families().contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive)
+            ? QStringLiteral("Liberation Sans")
+            : QStringLiteral("DejaVu Sans");
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), standIn);
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("MS Sans Serif")});
