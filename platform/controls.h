@@ -1,46 +1,12 @@
 #pragma once
 
 #include <QImage>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <functional>
 #include <string>
-
-// The single-line edit box. Texts cross to the program as UTF-8.
-class TEdit : public QLineEdit
-{
-public:
-    explicit TEdit(QWidget *parent);
-
-    std::string Text() const { return text().toStdString(); }
-    void SetText(const std::string &text) { setText(QString::fromStdString(text)); }
-    void Clear() { clear(); }
-    // The selection to the system clipboard, and the clipboard's plain text in place of the
-    // selection; both change nothing where there is nothing to move.
-    void CopyToClipboard() { copy(); }
-    void PasteFromClipboard();
-    void SetColor(const QColor &color);
-
-protected:
-    bool event(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    // The selection stays while the field lacks the focus, drawn only while it has it.
-    void ShowSelection(bool shown);
-    // Latin digits need no shaping: laying out a huge text without it is several times faster.
-    void LayOutWithoutShaping();
-
-    bool shownOnce_ = false;
-    bool selectionShown_ = false;
-    bool settingPalette_ = false;
-};
 
 // A push button with a caption or a glyph. Space and Enter press it; the arrow keys move the
 // focus along the tab order. The click handler runs through the dispatch.
