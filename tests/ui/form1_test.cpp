@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         Registers = CalculatorRegisters{};
-        Form1->Edit1->clear();
+        Form1->Edit1->Clear();
         Form1->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
         Form1->Edit1->setFocus(Qt::OtherFocusReason);
@@ -584,7 +584,11 @@ TEST_F(Form1Test, AHugePastedTextGivesAShortenedBoxThatStillReadsWhole)
     EXPECT_TRUE(
         boxes[0].text.endsWith(QStringLiteral("99x' is not a valid floating point value.")));
     EXPECT_EQ(boxes[0].accessibleText, whole);
-    Form1->Edit1->clear();
+    // The entry keeps the whole text and lays out only a window of it.
+    ClickAsUser(Key(7));
+    EXPECT_EQ(Form1->Edit1->WholeText(), pasted + QStringLiteral("x7"));
+    EXPECT_LE(Form1->Edit1->text().size(), 2 * TEdit::kWindowReach + 2);
+    Form1->Edit1->Clear();
 }
 
 TEST_F(Form1Test, WhileTheBoxIsShownTheMainWindowTakesNoInput)

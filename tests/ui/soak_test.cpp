@@ -208,7 +208,7 @@ TEST(Soak, RandomUseOfTheWindowMatchesAPlainReplayOnTheCore)
             const std::string text = kTexts[pick(std::size(kTexts))];
             what = "typed " + text;
             Form1->Edit1->setFocus(Qt::OtherFocusReason);
-            Form1->Edit1->end(false);
+            Form1->Edit1->SetCaretPosition(Form1->Edit1->WholeText().size());
             for (const QChar c : QString::fromStdString(text))
                 QTest::sendKeyEvent(QTest::Click, Form1->Edit1, Qt::Key_unknown, QString(c),
                                     Qt::NoModifier);
@@ -222,16 +222,16 @@ TEST(Soak, RandomUseOfTheWindowMatchesAPlainReplayOnTheCore)
                 data->setText(QString::fromStdString(kTexts[pick(std::size(kTexts))]));
             what = "pasted " + data->text().toStdString();
             QApplication::clipboard()->setMimeData(data);
-            const int length = static_cast<int>(Form1->Edit1->text().size());
+            const int length = static_cast<int>(Form1->Edit1->WholeText().size());
             const int from = pick(length + 1);
-            Form1->Edit1->setSelection(from, pick(length - from + 1));
+            Form1->Edit1->SetSelection(from, from + pick(length - from + 1));
             Form1->N5.Action()->trigger();
             ++texts;
         } else {
             const int item = pick(5);
             what = "menu " + std::to_string(item);
             if (item == 0) {
-                Form1->Edit1->selectAll();
+                Form1->Edit1->SelectAll();
                 Form1->N4.Action()->trigger();
             } else if (item == 1) {
                 Form1->N5.Action()->trigger();
