@@ -499,6 +499,12 @@ bool TEdit::event(QEvent *event)
     case QEvent::KeyPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+        Settle();
+        // Qt offers a selection made by keys or the mouse to the X primary selection, but
+        // only what lies in the window: the whole of it is offered instead.
+        if (windowed_ && farAnchor_ >= 0 && QGuiApplication::clipboard()->supportsSelection())
+            QGuiApplication::clipboard()->setText(SelText(), QClipboard::Selection);
+        break;
     case QEvent::InputMethod:
     case QEvent::Drop:
         Settle();

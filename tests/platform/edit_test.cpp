@@ -344,4 +344,16 @@ TEST_F(ShownLongEdit, ClicksActOnTheWholeText)
     EXPECT_EQ(edit->SelLength(), typed.size());
 }
 
+// Under X, a selection reaching out of the window goes whole to the primary selection, which
+// a middle click pastes elsewhere.
+TEST_F(ShownLongEdit, PrimarySelectionGetsTheWholeSelection)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the primary selection is X's";
+    ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), text);
+}
+
 } // namespace
