@@ -76,8 +76,6 @@ bool WordMoveGoesOn(const QString &text, qsizetype position)
     return pair.nextCursorPosition(0, QTextLayout::SkipWords) == to - from;
 }
 
-} // namespace
-
 // The commands of the keys and of the context menu (found by Qt's texts, translated with Qt's
 // own) that act on the whole text. Undo and redo stay Qt's; the window follows what they did.
 struct ClipboardCommand
@@ -95,6 +93,8 @@ const ClipboardCommand kClipboardCommands[] = {
     {QKeySequence::UnknownKey, "&Undo", &QLineEdit::undo},
     {QKeySequence::UnknownKey, "&Redo", &QLineEdit::redo},
 };
+
+} // namespace
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
