@@ -51,7 +51,9 @@ QByteArray BitmapEntry(const QImage &picture, int bits, bool alphaBits = true)
             for (int x = 0; x < picture.width(); ++x)
                 if (qAlpha(picture.pixel(x, y)) != 0 && !palette.contains(picture.pixel(x, y)))
                     palette.push_back(picture.pixel(x, y));
-    EXPECT_LE(palette.size(), 1 << bits);
+    if (bits <= 8) {
+        EXPECT_LE(palette.size(), 1 << bits);
+    }
     QByteArray data;
     Put32(data, 40);
     Put32(data, quint32(picture.width()));
