@@ -2,6 +2,7 @@
 
 #include "calc/key_table.h"
 #include "calc/keys.h"
+#include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
 #include "platform/look.h"
 #include "ui/captions.h"
@@ -114,7 +115,8 @@ TForm1::TForm1()
     Image1 = new TImage(Client());
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, -32, 673, 401);
-    Image1->SetPicture(QPixmap(QStringLiteral(":/pictures/background.bmp")));
+    Image1->SetPicture(
+        QPixmap::fromImage(BitmapFileImage(QStringLiteral(":/pictures/background.bmp"))));
 
     Edit1 = new TEdit(Client());
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -155,7 +157,7 @@ void TForm1::CreateKeys()
         key->setObjectName(QStringLiteral("BitBtn%1").arg(row.number));
         key->setGeometry(row.left, row.top, row.width, row.height);
         if (row.glyph != nullptr)
-            key->SetGlyph(QImage(QString::fromLatin1(row.glyph)));
+            key->SetGlyph(BitmapFileImage(QString::fromLatin1(row.glyph)));
         else
             key->setText(row.id != nullptr ? QString::fromUtf8(row.id) : Captions::Exit);
         ApplyKeyFont(key, row.font);

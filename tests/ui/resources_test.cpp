@@ -1,5 +1,6 @@
 #include "tests/support/gui_harness.h"
 
+#include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
 
 #include <QFile>
@@ -207,6 +208,18 @@ TEST(Icons, ReadAsQtsImagePluginReadsThem)
         EXPECT_EQ(images[0], shown(qt)) << path;
         const QIcon icon = IconFromFile(QString::fromLatin1(path));
         EXPECT_EQ(shown(icon.pixmap(32, 32).toImage()), shown(qt)) << path;
+    }
+}
+
+// The program reads its pictures itself, the compressed ones too; Qt's reader sees the same.
+TEST(Pictures, ReadAsQtsReaderReadsThem)
+{
+    for (const char *path :
+         {":/pictures/background.bmp", ":/pictures/square_root.bmp", ":/pictures/reciprocal.bmp",
+          ":/pictures/power.bmp", ":/pictures/help.bmp", ":/pictures/about.bmp"}) {
+        const QImage qt(QString::fromLatin1(path));
+        ASSERT_FALSE(qt.isNull()) << path;
+        EXPECT_EQ(BitmapFileImage(QString::fromLatin1(path)), qt) << path;
     }
 }
 
