@@ -1,6 +1,7 @@
 #include "platform/bitmap_file.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +47,18 @@ QImage TrueColourBitmap(QByteArrayView file)
         const std::uint8_t *source =
             bytes + pixelsAt + rowBytes * (signedHeight > 0 ? height - 1 - y : y);
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(static_cast<int>(y)));
-        for (std::int64_t x = 0; x < width; ++x, source += 3)
+        std::int64_t x = 0;
+        // Four pixels from three little-endian words: fewer loads than three bytes each.
+        for (; x + 4 <= width; x += 4, source += 12) {
+            const quint32 a = qFromLittleEndian<quint32>(source);
+            const quint32 b = qFromLittleEndian<quint32>(source + 4);
+            const quint32 c = qFromLittleEndian<quint32>(source + 8);
+            line[x] = 0xFF000000u | (a & 0xFFFFFFu);
+            line[x + 1] = 0xFF000000u | a >> 24 | (b & 0xFFFFu) << 8;
+            line[x + 2] = 0xFF000000u | b >> 16 | (c & 0xFFu) << 16;
+            line[x + 3] = 0xFF000000u | c >> 8;
+        }
+        for (; x < width; ++x, source += 3)
             line[x] = qRgb(source[2], source[1], source[0]);
     }
     return image;
