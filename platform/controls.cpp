@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/bitmap_file.h"
 #include "platform/dispatch.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ void TImage::SetPictureFile(const QString &path)
 const QPixmap &TImage::Picture() const
 {
     if (!pictureFile_.isEmpty()) {
-        picture_ = QPixmap(pictureFile_);
+        picture_ = QPixmap::fromImage(BitmapFileImage(pictureFile_));
         pictureFile_.clear();
     }
     return picture_;
