@@ -1,5 +1,7 @@
 // The bitmap reader: uncompressed 24-bit bitmaps, the program's kind, read by its own loop, and
 // every other file as Qt's readers read it, damaged ones included.
+#include "tests/support/little_endian.h"
+
 #include "platform/bitmap_file.h"
 
 #include <QBuffer>
@@ -10,17 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Put16(QByteArray &data, quint32 value)
-{
-    data.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
-}
-
-void Put32(QByteArray &data, quint32 value)
-{
-    Put16(data, value & 0xFFFF);
-    Put16(data, value >> 16);
-}
 
 QImage TestPicture(int width, int height)
 {

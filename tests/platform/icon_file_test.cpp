@@ -1,5 +1,7 @@
 // The icon file reader: each kind of entry that Windows writes, read back pixel for pixel, and
 // damaged files that give no pictures rather than a crash or garbage.
+#include "tests/support/little_endian.h"
+
 #include "platform/icon_file.h"
 
 #include <QBuffer>
@@ -13,17 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-void Put16(QByteArray &data, quint32 value)
-{
-    data.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
-}
-
-void Put32(QByteArray &data, quint32 value)
-{
-    Put16(data, value & 0xFFFF);
-    Put16(data, value >> 16);
-}
 
 // A picture of a few colours with transparent pixels, none of them at a byte boundary alone.
 QImage TestPicture(int width, int height, int colours, bool translucent)
