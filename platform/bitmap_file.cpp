@@ -12,12 +12,12 @@ constexpr std::int64_t kLargestSide = 32767;
 
 std::uint32_t Read16(QByteArrayView data, qsizetype at)
 {
-    return static_cast<std::uint8_t>(data[at]) | static_cast<std::uint8_t>(data[at + 1]) << 8;
+    return qFromLittleEndian<quint16>(data.data() + at);
 }
 
 std::uint32_t Read32(QByteArrayView data, qsizetype at)
 {
-    return Read16(data, at) | Read16(data, at + 2) << 16;
+    return qFromLittleEndian<quint32>(data.data() + at);
 }
 
 // An uncompressed 24-bit bitmap: a file header, an information header of at least 40 bytes and

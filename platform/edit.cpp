@@ -107,7 +107,7 @@ TEdit::TEdit(QWidget *parent)
 
 QString TEdit::WholeText() const
 {
-    if (!windowed_)
+    if (!Windowed())
         return text();
     QString whole;
     whole.reserve(before_.size() + text().size() + after_.size());
@@ -145,7 +145,7 @@ void TEdit::SetSelection(qsizetype anchor, qsizetype caret) { Show(WholeText(), 
 
 void TEdit::SelectAll()
 {
-    const qsizetype length = Offset() + text().size() + after_.size();
+    const qsizetype length = Length();
     SetSelection(0, length);
 }
 
@@ -172,10 +172,8 @@ void TEdit::Show(const QString &text, qsizetype anchor, qsizetype caret, qsizety
         if (end < length && text.at(end).isLowSurrogate())
             ++end;
     }
-    const bool sameWindow = windowed_ == (length > kLongText) && Offset() == start &&
-                            this->text().size() == end - start &&
+    const bool sameWindow = Offset() == start && this->text().size() == end - start &&
                             QStringView(text).sliced(start, end - start) == this->text();
-    windowed_ = length > kLongText;
     before_ = text.first(start);
     after_ = text.sliced(end);
     // Setting the same text again would lose the undo history for nothing.
@@ -195,8 +193,8 @@ void TEdit::Settle()
 {
     if (!hasSelectedText())
         farAnchor_ = -1;
-    const qsizetype length = Offset() + text().size() + after_.size();
-    if (!windowed_) {
+    const qsizetype length = Length();
+    if (!Windowed()) {
         if (length > kLongText)
             Show(text(), Anchor(), CaretPosition());
         return;
@@ -218,7 +216,6 @@ void TEdit::TextChangedOutside()
     // window, if it is long, is made once the change is over.
     before_.clear();
     after_.clear();
-    windowed_ = false;
     farAnchor_ = -1;
     QMetaObject::invokeMethod(
         this, [this] { Settle(); }, Qt::QueuedConnection);
@@ -231,8 +228,8 @@ void TEdit::ReplaceSelection(const QString &text)
     const QScopedValueRollback own(ownChanges_, ownChanges_ + 1);
     const qsizetype start = SelStart();
     const qsizetype length = SelLength();
-    const qsizetype total = Offset() + this->text().size() + after_.size();
-    if (!windowed_ && text.size() < kLongInsert && total - length + text.size() <= kLongText) {
+    const qsizetype total = Length();
+    if (!Windowed() && text.size() < kLongInsert && total - length + text.size() <= kLongText) {
         // Qt's own insertion keeps the undo history.
         insert(text);
         return;
@@ -278,19 +275,19 @@ bool TEdit::HandleWholeTextKey(QKeyEvent *event)
             return true;
         }
     }
-    if (!windowed_)
+    if (!Windowed())
         return false;
     if (HandleWordKey(event))
         return true;
     for (const LineKey &line : kLineKeys) {
         if (event->matches(line.key)) {
-            const qsizetype to = line.toEnd ? Offset() + text().size() + after_.size() : 0;
+            const qsizetype to = line.toEnd ? Length() : 0;
             SetSelection(line.select ? Anchor() : to, to);
             return true;
         }
     }
     if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        SetSelection(CaretPosition(), Offset() + text().size() + after_.size());
+        SetSelection(CaretPosition(), Length());
         CutToClipboard();
         return true;
     }
@@ -325,7 +322,7 @@ bool TEdit::HandleWholeTextKey(QKeyEvent *event)
 void TEdit::MoveByWord(bool forward, bool mark)
 {
     // One window after another until the move stops inside one or at a true word boundary.
-    const qsizetype rounds = (Offset() + text().size() + after_.size()) / kWindowReach + 2;
+    const qsizetype rounds = Length() / kWindowReach + 2;
     for (qsizetype round = 0; round < rounds; ++round) {
         // The caret may land on the window's cut of the selection, which would empty it there.
         const qsizetype anchor = Anchor();
@@ -499,15 +496,13 @@ bool TEdit::event(QEvent *event)
     case QEvent::KeyPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        Settle();
-        // Qt offers a selection made by keys or the mouse to the X primary selection, but
-        // only what lies in the window: the whole of it is offered instead.
-        if (windowed_ && farAnchor_ >= 0 && QGuiApplication::clipboard()->supportsSelection())
-            QGuiApplication::clipboard()->setText(SelText(), QClipboard::Selection);
-        break;
     case QEvent::InputMethod:
     case QEvent::Drop:
         Settle();
+        // Qt offers a selection made by keys or the mouse to the X primary selection, but
+        // only what lies in the window: the whole of it is offered instead.
+        if (Windowed() && farAnchor_ >= 0 && QGuiApplication::clipboard()->supportsSelection())
+            QGuiApplication::clipboard()->setText(SelText(), QClipboard::Selection);
         break;
     default:
         break;

@@ -63,8 +63,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    bool Windowed() const { return windowed_; }
+    // Whether the line edit shows only a window of the text.
+    bool Windowed() const { return !before_.isEmpty() || !after_.isEmpty(); }
     qsizetype Offset() const { return before_.size(); }
+    qsizetype Length() const { return before_.size() + text().size() + after_.size(); }
     qsizetype Anchor() const;
     // Shows text with the selection from anchor to caret, through a window if it is long.
     void Show(const QString &text, qsizetype anchor, qsizetype caret);
@@ -91,7 +93,6 @@ private:
     // The parts of a long text before and after the window.
     QString before_;
     QString after_;
-    bool windowed_ = false;
     // A selection's end outside the window, as a position in the whole text, or -1.
     qsizetype farAnchor_ = -1;
     int ownChanges_ = 0;

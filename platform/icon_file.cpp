@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPixmap>
+#include <QtEndian>
 
 #include <cstdint>
 
@@ -24,8 +25,14 @@ public:
     {
         return static_cast<std::uint8_t>(data_[static_cast<qsizetype>(offset)]);
     }
-    std::uint32_t Read16(qint64 offset) const { return Byte(offset) | Byte(offset + 1) << 8; }
-    std::uint32_t Read32(qint64 offset) const { return Read16(offset) | Read16(offset + 2) << 16; }
+    std::uint32_t Read16(qint64 offset) const
+    {
+        return qFromLittleEndian<quint16>(data_.constData() + offset);
+    }
+    std::uint32_t Read32(qint64 offset) const
+    {
+        return qFromLittleEndian<quint32>(data_.constData() + offset);
+    }
     QByteArray Part(qint64 offset, qint64 length) const
     {
         return data_.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length));

@@ -1,6 +1,7 @@
 // The icon file reader: each kind of entry that Windows writes, read back pixel for pixel, and
 // damaged files that give no pictures rather than a crash or garbage.
 #include "tests/support/little_endian.h"
+#include "tests/support/shown_pixels.h"
 
 #include "platform/icon_file.h"
 
@@ -121,17 +122,6 @@ QByteArray IconFile(const QList<QByteArray> &entries, const QList<QSize> &sizes)
     return data;
 }
 
-// The colours of every pixel shown, and transparent pixels as 0 whatever colour they keep.
-QImage Shown(const QImage &image)
-{
-    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (qAlpha(shown.pixel(x, y)) == 0)
-                shown.setPixel(x, y, 0);
-    return shown;
-}
-
 struct BitmapCase
 {
     const char *name;
@@ -151,7 +141,7 @@ TEST_P(IconBitmaps, ReadBackPixelForPixel)
         IconFileImages(IconFile({BitmapEntry(picture, c.bits, c.alphaBits)}, {picture.size()}));
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images[0].format(), QImage::Format_ARGB32);
-    EXPECT_EQ(images[0], Shown(picture));
+    EXPECT_EQ(images[0], ShownPixels(picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +166,7 @@ TEST(IconFile, ReadsAsQtsImagePluginDoes)
     ASSERT_FALSE(qt.isNull()) << "Qt's ICO plugin is missing";
     const QList<QImage> images = IconFileImages(file);
     ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(images[0], Shown(qt));
+    EXPECT_EQ(images[0], ShownPixels(qt));
 }
 
 TEST(IconFile, ReadsEveryEntryInOrderPngAmongThem)
@@ -186,8 +176,8 @@ TEST(IconFile, ReadsEveryEntryInOrderPngAmongThem)
     const QList<QImage> images = IconFileImages(
         IconFile({BitmapEntry(small, 4), PngEntry(large)}, {small.size(), large.size()}));
     ASSERT_EQ(images.size(), 2);
-    EXPECT_EQ(images[0], Shown(small));
-    EXPECT_EQ(images[1], Shown(large));
+    EXPECT_EQ(images[0], ShownPixels(small));
+    EXPECT_EQ(images[1], ShownPixels(large));
 }
 
 struct DamagedCase
@@ -264,7 +254,7 @@ TEST(IconFile, ADamagedEntryLeavesTheOthers)
     const QList<QImage> images = IconFileImages(
         IconFile({broken, BitmapEntry(picture, 4)}, {picture.size(), picture.size()}));
     ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(images[0], Shown(picture));
+    EXPECT_EQ(images[0], ShownPixels(picture));
 }
 
 TEST(IconFile, IconOfAFile)
@@ -281,7 +271,7 @@ TEST(IconFile, IconOfAFile)
     const QIcon icon = IconFromFile(path);
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
-    EXPECT_EQ(Shown(icon.pixmap(32, 32).toImage()), Shown(picture));
+    EXPECT_EQ(ShownPixels(icon.pixmap(32, 32).toImage()), ShownPixels(picture));
     EXPECT_TRUE(IconFromFile(folder.filePath(QStringLiteral("missing.ico"))).isNull());
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/gui_harness.h"
+#include "tests/support/shown_pixels.h"
 
 #include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
@@ -192,22 +193,14 @@ TEST(Icons, AreSixteenColourIconsWithAMask)
 // The program reads its icons itself; Qt's ICO plugin would show every pixel the same.
 TEST(Icons, ReadAsQtsImagePluginReadsThem)
 {
-    auto shown = [](const QImage &image) {
-        QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < argb.height(); ++y)
-            for (int x = 0; x < argb.width(); ++x)
-                if (qAlpha(argb.pixel(x, y)) == 0)
-                    argb.setPixel(x, y, 0);
-        return argb;
-    };
     for (const char *path : {":/icons/window.ico", ":/icons/mainicon.ico"}) {
         const QImage qt(QString::fromLatin1(path));
         ASSERT_FALSE(qt.isNull()) << path;
         const QList<QImage> images = IconFileImages(Resource(QString::fromLatin1(path)));
         ASSERT_EQ(images.size(), 1) << path;
-        EXPECT_EQ(images[0], shown(qt)) << path;
+        EXPECT_EQ(images[0], ShownPixels(qt)) << path;
         const QIcon icon = IconFromFile(QString::fromLatin1(path));
-        EXPECT_EQ(shown(icon.pixmap(32, 32).toImage()), shown(qt)) << path;
+        EXPECT_EQ(ShownPixels(icon.pixmap(32, 32).toImage()), ShownPixels(qt)) << path;
     }
 }
 
