@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/soft_extended.h"
+#include "calc/target.h"
 
 #include <cfloat>
 #include <cmath>
@@ -10,9 +11,7 @@
 // long double, the x87 unit's 80-bit format, at the unit's speed. Elsewhere (or with
 // BRUSVENA_SOFT_EXTENDED, to test it on x86) it is SoftExtended, the same format and the same
 // roundings in software, so that every processor gives the same results bit for bit.
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 &&                           \
-    !defined(BRUSVENA_SOFT_EXTENDED)
-#define BRUSVENA_X87_EXTENDED 1
+#ifdef BRUSVENA_X87_EXTENDED
 using Extended = long double;
 #else
 using Extended = SoftExtended;

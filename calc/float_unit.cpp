@@ -7,14 +7,14 @@
 
 void SetFloatingPointSettings()
 {
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef BRUSVENA_X86
     FloatUnit::WriteControlWord(FloatUnit::ProgramControlWord(FloatUnit::ReadControlWord()));
 #endif
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);
 }
 
-#if !defined(__x86_64__) && !defined(__i386__)
+#ifndef BRUSVENA_X86
 FloatEnvironmentGuard::FloatEnvironmentGuard()
     : savedRounding_(fegetround())
 {

@@ -8,7 +8,7 @@
 // Extended arithmetic on the way into the double registers, and the floating-point settings
 // it runs under.
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef BRUSVENA_X86
 
 static_assert(LDBL_MANT_DIG == 64,
               "long double must be the x87 80-bit extended format (64-bit significand) on x86: "

@@ -2,6 +2,7 @@
 
 #include "calc/faults.h"
 #include "calc/float_unit.h"
+#include "calc/target.h"
 
 #include <bit>
 #include <cmath>
@@ -9,7 +10,7 @@
 // On x86 the rounds of the fused paths test their steps in vector registers; elsewhere each
 // step is tested on its own, with the same rules (BRUSVENA_SCALAR_ROUNDS picks that on x86
 // too, to test it).
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(BRUSVENA_SCALAR_ROUNDS)
+#if defined(BRUSVENA_FMA_ASKED) && !defined(BRUSVENA_SCALAR_ROUNDS)
 #define VECTOR_ROUNDS 1
 #include <immintrin.h>
 #else
@@ -18,7 +19,7 @@
 
 // Functions that use a fused multiply-add are compiled for it even when the rest of the
 // program is not; on x86 the CPU is asked at run time.
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef BRUSVENA_FMA_ASKED
 #define FUSED_TARGET __attribute__((target("fma")))
 #else
 #define FUSED_TARGET
@@ -341,17 +342,6 @@ FUSED_TARGET void DivideFused(double &result, double base, std::uint32_t steps)
 
 #endif
 
-bool CpuHasFusedMultiplyAdd()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("fma");
-#elif defined(__aarch64__)
-    return true; // every 64-bit Arm core has it
-#else
-    return false;
-#endif
-}
-
 bool fastPathEnabled = true;
 void (*longPowerHook)(bool busy) noexcept = nullptr;
 
@@ -379,11 +369,7 @@ private:
 
 } // namespace
 
-bool FastPowerPathAvailable()
-{
-    static const bool hasFma = CpuHasFusedMultiplyAdd();
-    return hasFma && fastPathEnabled;
-}
+bool FastPowerPathAvailable() { return Target::HasFusedMultiplyAdd() && fastPathEnabled; }
 
 void SetFastPowerPathEnabled(bool enabled) { fastPathEnabled = enabled; }
 
