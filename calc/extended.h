@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/sine_cosine.h"
 #include "calc/soft_extended.h"
 #include "calc/target.h"
 
@@ -25,8 +26,8 @@ inline Extended Sqrt(Extended x) { return std::sqrt(x); }
 inline Extended Fmod(Extended x, Extended y) { return std::fmod(x, y); }
 inline Extended NearbyInt(Extended x) { return std::nearbyint(x); }
 inline std::int64_t Truncate(Extended x) { return static_cast<std::int64_t>(x); }
-inline Extended Sin(Extended x) { return std::sin(x); }
-inline Extended Cos(Extended x) { return std::cos(x); }
+inline Extended Sin(Extended x) { return RoundedSine(x); }
+inline Extended Cos(Extended x) { return RoundedCosine(x); }
 inline bool IsNan(Extended x) { return std::isnan(x); }
 inline bool IsInf(Extended x) { return std::isinf(x); }
 inline bool IsSubnormal(Extended x) { return std::fpclassify(x) == FP_SUBNORMAL; }
@@ -39,8 +40,8 @@ inline Extended Sqrt(Extended x) { return SoftExtended::Sqrt(x); }
 inline Extended Fmod(Extended x, Extended y) { return SoftExtended::Fmod(x, y); }
 inline Extended NearbyInt(Extended x) { return SoftExtended::NearbyInt(x); }
 inline std::int64_t Truncate(Extended x) { return SoftExtended::Truncate(x); }
-inline Extended Sin(Extended x) { return SoftExtended::Sin(x); }
-inline Extended Cos(Extended x) { return SoftExtended::Cos(x); }
+inline Extended Sin(Extended x) { return RoundedSine(x); }
+inline Extended Cos(Extended x) { return RoundedCosine(x); }
 inline bool IsNan(Extended x) { return x.IsNan(); }
 inline bool IsInf(Extended x) { return x.IsInf(); }
 inline bool IsSubnormal(Extended x) { return x.IsSubnormal(); }

@@ -4,6 +4,7 @@
 #include "calc/float_unit.h"
 #include "calc/number_text.h"
 #include "calc/power.h"
+#include "calc/trigonometry.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -12,13 +13,6 @@
 CalculatorRegisters Registers;
 
 namespace {
-
-// pi rounded to the nearest extended value.
-#ifdef BRUSVENA_X87_EXTENDED
-constexpr Extended kPi = 3.141592653589793238462643383279502884L;
-#else
-constexpr Extended kPi = SoftExtended::FromBits(0x4000, 0xC90FDAA22168C235ull);
-#endif
 
 // The memory cell 1 or 2; there is no other.
 double &Cell(CalculatorRegisters &regs, int cell)
@@ -41,47 +35,13 @@ void TakeArgument(CalculatorRegisters &regs, EntryField &entry)
     StoreToRegister(regs.FirstOperand, StrToFloat(entry.ReadText()));
 }
 
-struct SineCosine
-{
-    Extended sine;
-    Extended cosine;
-};
-
-// Sine and cosine of an angle in degrees, reduced exactly in degrees first: modulo 360, then
-// the nearest multiple of 90 taken off, so that whole multiples of 90 give exact zeros and
-// ones and large arguments keep their true values.
-SineCosine SineCosineOfDegrees(double degrees)
-{
-    using namespace ExtendedMath;
-    const Extended turn = Fmod(Extended(degrees), Extended(360.0));
-    const Extended quadrants = NearbyInt(turn / Extended(90.0));
-    Extended remainder = turn - quadrants * Extended(90.0);
-    // An exact difference of zero is +0 whatever the signs (-0 - -0 too); the reduced angle
-    // keeps the sign of the turn, so that sin and tg of -0 and -360 stay -0.
-    if (remainder == Extended(0.0))
-        remainder = Extended(SignBit(turn) ? -0.0 : 0.0);
-    const Extended radians = kPi * remainder / Extended(180.0);
-    const Extended s = Sin(radians);
-    const Extended c = Cos(radians);
-    switch ((static_cast<int>(Truncate(quadrants)) % 4 + 4) % 4) {
-    case 1:
-        return {c, -s};
-    case 2:
-        return {-s, -c};
-    case 3:
-        return {-c, s};
-    default:
-        return {s, c};
-    }
-}
-
 // The steps common to the four trigonometric keys up to the value of the function.
-SineCosine TakeAngle(CalculatorRegisters &regs, EntryField &entry)
+SineCosineOf<Extended> TakeAngle(CalculatorRegisters &regs, EntryField &entry)
 {
     TakeArgument(regs, entry);
-    StoreToRegister(regs.AngleRadians, kPi * Extended(regs.FirstOperand) / Extended(180.0));
+    StoreToRegister(regs.AngleRadians, AngleInRadians<Extended>(regs.FirstOperand));
     entry.ClearText();
-    return SineCosineOfDegrees(regs.FirstOperand);
+    return SineCosineOfDegrees<Extended>(regs.FirstOperand);
 }
 
 void ShowResult(CalculatorRegisters &regs, EntryField &entry, Extended value)
@@ -156,14 +116,14 @@ void Cosine(CalculatorRegisters &regs, EntryField &entry)
 
 void Tangent(CalculatorRegisters &regs, EntryField &entry)
 {
-    const SineCosine angle = TakeAngle(regs, entry);
-    ShowResult(regs, entry, DivideExtended(angle.sine, angle.cosine));
+    const SineCosineOf<Extended> angle = TakeAngle(regs, entry);
+    ShowResult(regs, entry, TrigonometricQuotient(angle.sine, angle.cosine));
 }
 
 void Cotangent(CalculatorRegisters &regs, EntryField &entry)
 {
-    const SineCosine angle = TakeAngle(regs, entry);
-    ShowResult(regs, entry, DivideExtended(angle.cosine, angle.sine));
+    const SineCosineOf<Extended> angle = TakeAngle(regs, entry);
+    ShowResult(regs, entry, TrigonometricQuotient(angle.cosine, angle.sine));
 }
 
 void SquareRoot(CalculatorRegisters &regs, EntryField &entry)

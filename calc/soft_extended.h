@@ -64,10 +64,6 @@ public:
     static SoftExtended NearbyInt(SoftExtended x);
     // The value with its fraction dropped, as a conversion to an integer type does.
     static std::int64_t Truncate(SoftExtended x);
-    // Sine and cosine of a reduced angle, |x| up to about pi/4, to within an ulp or so of the
-    // extended format: series evaluated in extended arithmetic.
-    static SoftExtended Sin(SoftExtended x);
-    static SoftExtended Cos(SoftExtended x);
 
 private:
     std::uint64_t significand_ = 0;

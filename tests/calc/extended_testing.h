@@ -57,13 +57,6 @@ inline bool SameValue(Extended a, Extended b)
     return (a == b && SignBit(a) == SignBit(b)) || (IsNan(a) && IsNan(b));
 }
 
-// The 80 bits of an extended value: sign and exponent, and the significand.
-struct ExtendedBits
-{
-    std::uint16_t signExponent;
-    std::uint64_t significand;
-};
-
 inline ExtendedBits BitsOf(Extended x)
 {
 #ifdef BRUSVENA_X87_EXTENDED

@@ -323,29 +323,6 @@ TEST_F(AgainstTheUnit, LongDoubleOfEveryValueIsExact)
     }
 }
 
-// Sine and cosine of the reduced angles the keys pass: within an ulp or so of the extended
-// result, so that the double they are stored as is the same or one ulp away.
-TEST_F(AgainstTheUnit, SineAndCosineOfReducedAngles)
-{
-    std::mt19937_64 random(15);
-    std::uniform_real_distribution<long double> angle(-0.7854L, 0.7854L);
-    int sameDouble = 0;
-    for (int i = 0; i < kCount / 4; ++i) {
-        long double x = angle(random);
-        if (i % 4 == 0)
-            x = std::ldexp(x, -static_cast<int>(random() % 1100));
-        for (bool sine : {true, false}) {
-            const long double want = sine ? std::sin(x) : std::cos(x);
-            const long double got = ToLong(sine ? SoftExtended::Sin(SoftFromX87(x))
-                                                : SoftExtended::Cos(SoftFromX87(x)));
-            const long double ulp = std::ldexp(1.0L, std::ilogb(want) - 63);
-            ASSERT_LE(std::fabs(got - want), 2 * ulp) << (sine ? "sin " : "cos ") << x;
-            sameDouble += static_cast<double>(got) == static_cast<double>(want);
-        }
-    }
-    EXPECT_GT(sameDouble, kCount / 2 * 99 / 100);
-}
-
 } // namespace
 
 // Exact results that hold on every target, with or without the unit.

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "calc/faults.h"
+#include "calc/sine_cosine.h"
+#include "calc/soft_extended.h"
+
+#include <cmath>
+#include <cstdint>
+
+// The arithmetic of the four trigonometric keys on an extended type E: long double where it
+// is the x87 format, or SoftExtended. The keys use Extended; the tests run both types in one
+// program and compare them.
+
+// The few operations of the reduction, under one name for both types.
+namespace ReductionArithmetic {
+
+inline long double Fmod(long double x, long double y) { return std::fmod(x, y); }
+inline long double NearbyInt(long double x) { return std::nearbyint(x); }
+inline std::int64_t Truncate(long double x) { return static_cast<std::int64_t>(x); }
+inline bool SignBit(long double x) { return std::signbit(x); }
+
+inline SoftExtended Fmod(SoftExtended x, SoftExtended y) { return SoftExtended::Fmod(x, y); }
+inline SoftExtended NearbyInt(SoftExtended x) { return SoftExtended::NearbyInt(x); }
+inline std::int64_t Truncate(SoftExtended x) { return SoftExtended::Truncate(x); }
+inline bool SignBit(SoftExtended x) { return x.SignBit(); }
+
+} // namespace ReductionArithmetic
+
+// pi rounded to the nearest extended value.
+template<typename E> E Pi();
+template<> inline long double Pi<long double>() { return 3.141592653589793238462643383279502884L; }
+template<> inline SoftExtended Pi<SoftExtended>()
+{
+    return SoftExtended::FromBits(0x4000, 0xC90FDAA22168C235ull);
+}
+
+// The angle as AngleRadians holds it: degrees times pi / 180.
+template<typename E> E AngleInRadians(double degrees) { return Pi<E>() * E(degrees) / E(180.0); }
+
+// An angle in degrees reduced exactly in degrees: modulo 360, then the nearest multiple of 90
+// taken off, so that whole multiples of 90 give exact zeros and ones and large arguments keep
+// their true values. What is left, |r| <= 45 degrees, in radians (pi r / 180, within an ulp
+// or two of pi / 4 at most), and the multiples of 90 taken off, modulo 4.
+template<typename E> struct ReducedAngle
+{
+    E radians;
+    int quadrant;
+};
+
+template<typename E> ReducedAngle<E> ReduceDegrees(double degrees)
+{
+    using namespace ReductionArithmetic;
+    const E turn = Fmod(E(degrees), E(360.0));
+    const E quadrants = NearbyInt(turn / E(90.0));
+    E remainder = turn - quadrants * E(90.0);
+    // An exact difference of zero is +0 whatever the signs (-0 - -0 too); the reduced angle
+    // keeps the sign of the turn, so that sin and tg of -0 and -360 stay -0.
+    if (remainder == E(0.0))
+        remainder = E(SignBit(turn) ? -0.0 : 0.0);
+    return {Pi<E>() * remainder / E(180.0), static_cast<int>((Truncate(quadrants) % 4 + 4) % 4)};
+}
+
+template<typename E> struct SineCosineOf
+{
+    E sine;
+    E cosine;
+};
+
+// Sine and cosine of an angle in degrees: those of the reduced angle, rounded correctly to
+// extended, turned by its quadrant.
+template<typename E> SineCosineOf<E> SineCosineOfDegrees(double degrees)
+{
+    const ReducedAngle<E> angle = ReduceDegrees<E>(degrees);
+    const E s = RoundedSine(angle.radians);
+    const E c = RoundedCosine(angle.radians);
+    switch (angle.quadrant) {
+    case 1:
+        return {c, -s};
+    case 2:
+        return {-s, -c};
+    case 3:
+        return {-c, s};
+    default:
+        return {s, c};
+    }
+}
+
+// The quotient of tg (sine over cosine) and ctg (cosine over sine), with the faults of a
+// division: EZeroDivide at a zero divisor (the sine and cosine are never both zero).
+template<typename E> E TrigonometricQuotient(E dividend, E divisor)
+{
+    if (divisor == E(0.0)) {
+        if (dividend == E(0.0))
+            throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    return dividend / divisor;
+}

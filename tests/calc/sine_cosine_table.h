@@ -1,0 +1,20 @@
+#pragma once
+
+#include "calc/sine_cosine.h"
+
+#include <string>
+#include <vector>
+
+// The committed table of extended sines and cosines as MPFR rounds them
+// (sine_cosine_table.txt, written by sine_cosine_table_generator): the builds without MPFR,
+// those for other processors, check the function against it. One row a line: the argument,
+// its sine and its cosine, each as "sign and exponent:significand" in hexadecimal.
+struct SineCosineRow
+{
+    ExtendedBits x;
+    ExtendedBits sine;
+    ExtendedBits cosine;
+};
+
+std::vector<SineCosineRow> ReadSineCosineTable();
+std::string SineCosineLine(const SineCosineRow &row);
