@@ -89,6 +89,27 @@ template<int N> constexpr bool ZeroLimbs(const Fraction<N> &a, int from, int to)
 // The product a b rounded down to a unit: the whole 2N-limb product, its upper half kept.
 template<int N> Fraction<N> Multiply(const Fraction<N> &a, const Fraction<N> &b)
 {
+    if constexpr (N == 2) {
+        // The fast path's product, written out: the four partial products by columns of 64
+        // bits, the lowest column only for its carry.
+        const Product128 p00 = MultiplyFull(a.limb[0], b.limb[0]);
+        const Product128 p01 = MultiplyFull(a.limb[0], b.limb[1]);
+        const Product128 p10 = MultiplyFull(a.limb[1], b.limb[0]);
+        const Product128 p11 = MultiplyFull(a.limb[1], b.limb[1]);
+        std::uint64_t column = p00.high + p01.low;
+        std::uint64_t carry = column < p00.high ? 1 : 0;
+        column += p10.low;
+        carry += column < p10.low ? 1 : 0;
+        Fraction<2> out;
+        out.limb[0] = p01.high + carry;
+        carry = out.limb[0] < carry ? 1 : 0;
+        out.limb[0] += p10.high;
+        carry += out.limb[0] < p10.high ? 1 : 0;
+        out.limb[0] += p11.low;
+        carry += out.limb[0] < p11.low ? 1 : 0;
+        out.limb[1] = p11.high + carry;
+        return out;
+    }
     Fraction<2 * N> full;
     for (int i = 0; i < N; ++i) {
         std::uint64_t carry = 0;
