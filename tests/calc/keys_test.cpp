@@ -126,6 +126,16 @@ const KeyCase kFunctions[] = {
     {"CotangentOfFortyFive", "4 5 ctg", "1", ""},
     {"SineOfHugeArgument", "[1E22] sin", "-0,984807753012208", ""},
     {"TangentOfHugeArgument", "[1E21] tg", "-5,67128181961771", ""},
+    // Sine and cosine of the reduced radians rounded correctly to extended, then to double:
+    // angles where a series in extended arithmetic rounded one ulp off.
+    {"CosineRoundedOnce", "[37,297767182070] cos", "0,795497095633653", "",
+     "Result=0x1.974b65339e79bp-1"},
+    {"SineRoundedOnce", "[56,383835488016] sin", "0,832765082551291", "",
+     "Result=0x1.aa602f559df81p-1"},
+    {"SineOfLargeAngleRoundedOnce", "[2623905,73551243] sin", "-0,716125480162986", "",
+     "Result=-0x1.6ea7ffba43bf7p-1"},
+    {"TangentOfRoundedSineAndCosine", "[45,367360453007] tg", "1,01290622594519", "",
+     "Result=0x1.034dd28a59702p+0"},
     {"AngleInRadiansStored", "1 8 0 cos", "-1", "",
      "AngleRadians=3.141592653589793115997963468544185161590576171875"},
     {"TangentOfNinetyDividesByZero", "9 0 tg", "", "EZeroDivide", "FirstOperand=90 Result=0",
