@@ -306,26 +306,6 @@ std::string KeyOutcomeLine(const std::string &keys)
     return line.str();
 }
 
-std::vector<std::string> Split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
-// Doubles one unit in the last place apart (or equal), by their bits.
-bool WithinOneUlp(const std::string &a, const std::string &b)
-{
-    const auto x = static_cast<std::int64_t>(std::stoull(a, nullptr, 16));
-    const auto y = static_cast<std::int64_t>(std::stoull(b, nullptr, 16));
-    if ((x < 0) != (y < 0))
-        return (x & INT64_MAX) == 0 && (y & INT64_MAX) == 0;
-    return x - y <= 1 && y - x <= 1;
-}
-
 } // namespace
 
 std::vector<CrossCase> CrossCaseInputs()
@@ -371,28 +351,4 @@ std::string CrossCaseOutcome(const CrossCase &c)
     }
     DecimalSeparator = saved;
     return out;
-}
-
-bool CrossOutcomesAgree(const CrossCase &c, const std::string &expected, const std::string &got)
-{
-    if (expected == got)
-        return true;
-    if (c.kind != "trig")
-        return false;
-    // entry, fault, fault count, registers: all equal but Result and AngleRadians, which may
-    // be one ulp apart; the entry text shows Result and may then differ too.
-    const std::vector<std::string> a = Split(expected, '\t');
-    const std::vector<std::string> b = Split(got, '\t');
-    if (a.size() != 4 || b.size() != 4 || a[1] != b[1] || a[2] != b[2])
-        return false;
-    const std::vector<std::string> ra = Split(a[3], ' ');
-    const std::vector<std::string> rb = Split(b[3], ' ');
-    if (ra.size() != 8 || rb.size() != 8)
-        return false;
-    for (std::size_t k = 0; k < 8; ++k) {
-        const bool loose = k == 4 || k == 5; // Result, AngleRadians
-        if (loose ? !WithinOneUlp(ra[k], rb[k]) : ra[k] != rb[k])
-            return false;
-    }
-    return ra[4] != rb[4] || a[0] == b[0];
 }

@@ -9,8 +9,7 @@
 // case: kind, input and outcome, separated by tabs.
 //
 // Kinds: "keys" (a key sequence as the key player takes it: entry text, fault, registers),
-// "trig" (the same for a trigonometric key, whose Result and AngleRadians may differ by one
-// unit in the last place between processors, and then its entry text too), "read"
+// "trig" (the same for a trigonometric key), "read"
 // (StrToFloat: the extended value's bits), "write" (FloatToStr of a double given by its bits),
 // "int" (StrToInt).
 
@@ -25,6 +24,3 @@ std::vector<CrossCase> CrossCaseInputs();
 
 // The outcome of one case as this build computes it, under the decimal separator ",".
 std::string CrossCaseOutcome(const CrossCase &c);
-
-// Whether two outcomes of a case agree: equal, or for "trig" within the one-ulp rule.
-bool CrossOutcomesAgree(const CrossCase &c, const std::string &expected, const std::string &got);

@@ -4,8 +4,7 @@
 
 #include <fstream>
 
-// The outcomes the x86-64 build wrote, checked by this build: bit for bit, but for the one-ulp
-// rule of the trigonometric keys.
+// The outcomes the x86-64 build wrote, checked by this build bit for bit.
 
 namespace {
 
@@ -48,13 +47,10 @@ TEST(CrossArchitecture, EveryOutcomeAsTheX87UnitGaveIt)
 {
     int failures = 0;
     int checked = 0;
-    int trigonometryOneUlpOff = 0;
     for (const CaseLine &line : ReadCases()) {
         const std::string got = CrossCaseOutcome(line.c);
         ++checked;
-        if (got != line.outcome && CrossOutcomesAgree(line.c, line.outcome, got))
-            ++trigonometryOneUlpOff;
-        if (!CrossOutcomesAgree(line.c, line.outcome, got)) {
+        if (got != line.outcome) {
             // After an intended change of the x86-64 results, regenerate the file with
             // cross_cases_generator (see there).
             ADD_FAILURE() << line.c.kind << " " << line.c.input.substr(0, 200)
@@ -65,9 +61,6 @@ TEST(CrossArchitecture, EveryOutcomeAsTheX87UnitGaveIt)
         }
     }
     EXPECT_GT(checked, 3000);
-    RecordProperty("TrigonometryOneUlpOff", trigonometryOneUlpOff);
-    std::printf("%d cases, %d trigonometric ones within one ulp but not equal\n", checked,
-                trigonometryOneUlpOff);
 }
 
 } // namespace
