@@ -107,13 +107,21 @@ private:
     std::string saved_;
 };
 
+// A million angles take some two seconds; a tenth of them under the sanitizers, which run
+// ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kAngles = 100000;
+#else
+constexpr int kAngles = 1000000;
+#endif
+
 TEST_F(BothTypes, AgreeOnAMillionAngleTexts)
 {
     const char *const keyNames[] = {"sin", "cos", "tg", "ctg"};
     std::mt19937_64 random(20240619);
     int differences = 0;
     int angles = 0;
-    while (angles < 1000000) {
+    while (angles < kAngles) {
         const std::string text = AngleText(random);
         double degrees = 0;
         try {
