@@ -11,14 +11,11 @@
 
 namespace Oracle {
 
-void PrintTo(const NamedArgument &row, std::ostream *out) { *out << Hex(row.x); }
+void PrintTo(const NamedArgument &row, std::ostream *out) { *out << ExtendedHex(row.x); }
 
 } // namespace Oracle
 
 namespace {
-
-using Oracle::Hex;
-using Oracle::Same;
 
 ::testing::AssertionResult AsMpfrRoundsIt(ExtendedBits x)
 {
@@ -26,11 +23,12 @@ using Oracle::Same;
     const ExtendedBits cosine = RoundedCosine(x);
     const ExtendedBits wantSine = Oracle::Sine(x);
     const ExtendedBits wantCosine = Oracle::Cosine(x);
-    if (Same(sine, wantSine) && Same(cosine, wantCosine))
+    if (SameBits(sine, wantSine) && SameBits(cosine, wantCosine))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "x " << Hex(x) << ": sin " << Hex(sine) << ", MPFR " << Hex(wantSine) << "; cos "
-           << Hex(cosine) << ", MPFR " << Hex(wantCosine);
+           << "x " << ExtendedHex(x) << ": sin " << ExtendedHex(sine) << ", MPFR "
+           << ExtendedHex(wantSine) << "; cos " << ExtendedHex(cosine) << ", MPFR "
+           << ExtendedHex(wantCosine);
 }
 
 // BRUSVENA_TRIG_SEED sets the seed of the random arguments.
@@ -56,8 +54,8 @@ TEST(SineCosineAgainstMpfr, ArgumentsTheFastPrecisionCannotSettle)
     EXPECT_GT(hard.size(), 500u);
     for (const ExtendedBits &x : hard) {
         ASSERT_TRUE(AsMpfrRoundsIt(x));
-        EXPECT_TRUE(RoundedSineAt(x, 4).decided) << Hex(x);
-        EXPECT_TRUE(RoundedCosineAt(x, 4).decided) << Hex(x);
+        EXPECT_TRUE(RoundedSineAt(x, 4).decided) << ExtendedHex(x);
+        EXPECT_TRUE(RoundedCosineAt(x, 4).decided) << ExtendedHex(x);
     }
 }
 
@@ -89,10 +87,10 @@ TEST_P(WorkingPrecision, SettledRoundingsAreMpfrs)
         const RoundingAttempt sine = RoundedSineAt(x, limbs);
         const RoundingAttempt cosine = RoundedCosineAt(x, limbs);
         if (sine.decided) {
-            ASSERT_TRUE(Same(sine.value, Oracle::Sine(x))) << "sin " << Hex(x);
+            ASSERT_TRUE(SameBits(sine.value, Oracle::Sine(x))) << "sin " << ExtendedHex(x);
         }
         if (cosine.decided) {
-            ASSERT_TRUE(Same(cosine.value, Oracle::Cosine(x))) << "cos " << Hex(x);
+            ASSERT_TRUE(SameBits(cosine.value, Oracle::Cosine(x))) << "cos " << ExtendedHex(x);
         }
         settled += (sine.decided ? 1 : 0) + (cosine.decided ? 1 : 0);
     }
@@ -107,8 +105,8 @@ TEST(SineCosineTable, EveryRowIsMpfrsRounding)
     const std::vector<SineCosineRow> rows = ReadSineCosineTable();
     ASSERT_GT(rows.size(), 2000u);
     for (const SineCosineRow &row : rows) {
-        ASSERT_TRUE(Same(row.sine, Oracle::Sine(row.x))) << Hex(row.x);
-        ASSERT_TRUE(Same(row.cosine, Oracle::Cosine(row.x))) << Hex(row.x);
+        ASSERT_TRUE(SameBits(row.sine, Oracle::Sine(row.x))) << ExtendedHex(row.x);
+        ASSERT_TRUE(SameBits(row.cosine, Oracle::Cosine(row.x))) << ExtendedHex(row.x);
     }
 }
 

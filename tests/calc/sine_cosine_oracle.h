@@ -3,6 +3,8 @@
 // MPFR as the exact oracle of the extended sine and cosine, for the tests and the measurements
 // only: the program never links it.
 
+#include "tests/calc/sine_cosine_table.h"
+
 #include "calc/sine_cosine.h"
 #include "calc/trigonometry.h"
 
@@ -95,19 +97,6 @@ inline double ErrorInUlps(MpfrFunction f, ExtendedBits x, ExtendedBits got)
     mpfr_clear(exact);
     mpfr_clear(value);
     return ulps;
-}
-
-inline std::string Hex(ExtendedBits x)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016llx", x.signExponent,
-                  static_cast<unsigned long long>(x.significand));
-    return text;
-}
-
-inline bool Same(ExtendedBits a, ExtendedBits b)
-{
-    return a.signExponent == b.signExponent && a.significand == b.significand;
 }
 
 inline ExtendedBits BitsOf(SoftExtended x) { return {x.SignExponent(), x.Significand()}; }

@@ -4,17 +4,6 @@
 #include <cstdio>
 #include <fstream>
 
-namespace {
-
-std::string Hex(ExtendedBits x)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016" PRIx64, x.signExponent, x.significand);
-    return text;
-}
-
-} // namespace
-
 std::vector<SineCosineRow> ReadSineCosineTable()
 {
     std::ifstream in(BRUSVENA_SINE_COSINE_TABLE);
@@ -38,5 +27,5 @@ std::vector<SineCosineRow> ReadSineCosineTable()
 
 std::string SineCosineLine(const SineCosineRow &row)
 {
-    return Hex(row.x) + " " + Hex(row.sine) + " " + Hex(row.cosine);
+    return ExtendedHex(row.x) + " " + ExtendedHex(row.sine) + " " + ExtendedHex(row.cosine);
 }

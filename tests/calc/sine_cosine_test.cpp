@@ -6,23 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdio>
-
 namespace {
 
-std::string Hex(ExtendedBits x)
+::testing::AssertionResult Equal(ExtendedBits got, ExtendedBits want)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016" PRIx64, x.signExponent, x.significand);
-    return text;
-}
-
-::testing::AssertionResult SameBits(ExtendedBits got, ExtendedBits want)
-{
-    if (got.signExponent == want.signExponent && got.significand == want.significand)
+    if (SameBits(got, want))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << Hex(got) << ", want " << Hex(want);
+    return ::testing::AssertionFailure()
+           << "got " << ExtendedHex(got) << ", want " << ExtendedHex(want);
 }
 
 TEST(SineCosineTable, EveryRowBitForBit)
@@ -31,10 +22,10 @@ TEST(SineCosineTable, EveryRowBitForBit)
     ASSERT_GT(rows.size(), 2000u) << "read " BRUSVENA_SINE_COSINE_TABLE;
     int failures = 0;
     for (const SineCosineRow &row : rows) {
-        const bool sine = SameBits(RoundedSine(row.x), row.sine);
-        const bool cosine = SameBits(RoundedCosine(row.x), row.cosine);
-        EXPECT_TRUE(sine) << "sin " << Hex(row.x);
-        EXPECT_TRUE(cosine) << "cos " << Hex(row.x);
+        const bool sine = Equal(RoundedSine(row.x), row.sine);
+        const bool cosine = Equal(RoundedCosine(row.x), row.cosine);
+        EXPECT_TRUE(sine) << "sin " << ExtendedHex(row.x);
+        EXPECT_TRUE(cosine) << "cos " << ExtendedHex(row.x);
         if (!(sine && cosine) && ++failures == 20)
             break;
     }
@@ -48,7 +39,7 @@ struct ClosedCase
     ExtendedBits cosine;
 };
 
-void PrintTo(const ClosedCase &row, std::ostream *out) { *out << Hex(row.x); }
+void PrintTo(const ClosedCase &row, std::ostream *out) { *out << ExtendedHex(row.x); }
 
 class ClosedAnswer : public ::testing::TestWithParam<ClosedCase>
 {
@@ -56,8 +47,8 @@ class ClosedAnswer : public ::testing::TestWithParam<ClosedCase>
 
 TEST_P(ClosedAnswer, OfSineAndCosine)
 {
-    EXPECT_TRUE(SameBits(RoundedSine(GetParam().x), GetParam().sine));
-    EXPECT_TRUE(SameBits(RoundedCosine(GetParam().x), GetParam().cosine));
+    EXPECT_TRUE(Equal(RoundedSine(GetParam().x), GetParam().sine));
+    EXPECT_TRUE(Equal(RoundedCosine(GetParam().x), GetParam().cosine));
 }
 
 constexpr ExtendedBits kDefaultNan{0xFFFF, 0xC000000000000000ull};

@@ -62,7 +62,7 @@ void Check(Tally &tally, Oracle::MpfrFunction f, ExtendedBits x, ExtendedBits go
            ExtendedBits want)
 {
     ++tally.checked;
-    if (Oracle::Same(got, want))
+    if (SameBits(got, want))
         return;
     ++tally.misrounded;
     const double error = Oracle::ErrorInUlps(f, x, got);
@@ -139,7 +139,7 @@ void Print(const char *kind, const Tallies &t)
                         static_cast<double>(std::max(tally.checked, 1LL)),
                     tally.misrounded != 0 ? tally.largestError : 0.0);
         if (tally.misrounded != 0)
-            std::printf(" at %s", Oracle::Hex(tally.worst).c_str());
+            std::printf(" at %s", ExtendedHex(tally.worst).c_str());
         if (k >= 2) {
             std::printf("; settled at");
             for (std::size_t l = 0; l < std::size(kWorkingLimbs); ++l)
