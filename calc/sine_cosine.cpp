@@ -383,8 +383,15 @@ Closed ClosedForm(Function f, ExtendedBits x)
     // unit refuses as an invalid operand.
     if (biased >= kExponentOfOne || (biased != 0 && (x.significand & kIntegerBit) == 0))
         return {true, kDefaultNan};
-    if (biased < kExponentOfTiny)
-        return {true, f == Function::Sine ? x : kOne};
+    if (biased < kExponentOfTiny) {
+        if (f == Function::Cosine)
+            return {true, kOne};
+        // A pseudo-denormal (no exponent, but the integer bit) is the smallest normal exponent's
+        // value: written so, as the x87 unit writes its results.
+        if (biased == 0 && (x.significand & kIntegerBit) != 0)
+            return {true, {static_cast<std::uint16_t>(x.signExponent | 1), x.significand}};
+        return {true, x};
+    }
     return {false, {}};
 }
 

@@ -194,8 +194,8 @@ inline std::vector<ExtendedBits> HardArguments()
 }
 
 // Arguments spread over the exponents of the range: most where the series work (2^-32 up to
-// 1, with a few exponents below), some anywhere below (subnormals too), some uniform in
-// [-pi/4, pi/4]; either sign.
+// 1, with a few exponents below), some anywhere below (an eighth of those subnormal), some
+// uniform in [-pi/4, pi/4]; either sign.
 class RandomArguments
 {
 public:
@@ -209,8 +209,8 @@ public:
         const unsigned kind = static_cast<unsigned>(random_() % 20);
         if (kind == 0) {
             const int biased = static_cast<int>(random_() % (kBias - 40));
-            if (biased == 0)
-                return {sign, bits >> (random_() % 64)};
+            if (biased % 8 == 0) // a subnormal, any number of leading zeros
+                return {sign, bits >> (1 + random_() % 63)};
             return {static_cast<std::uint16_t>(sign | biased), bits | (1ull << 63)};
         }
         if (kind == 1) {

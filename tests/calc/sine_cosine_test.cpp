@@ -65,6 +65,10 @@ const ClosedCase kClosedCases[] = {
     {"MinusOneIsOutsideTheRange", {0xBFFF, 1ull << 63}, kDefaultNan, kDefaultNan},
     {"LargestFiniteIsOutsideTheRange", {0x7FFE, ~0ull}, kDefaultNan, kDefaultNan},
     {"UnnormalIsInvalid", {0x3FFE, 0x4000000000000000ull}, kDefaultNan, kDefaultNan},
+    {"PseudoDenormalIsWrittenAsNormal",
+     {0x8000, 0x8000000000000001ull},
+     {0x8001, 0x8000000000000001ull},
+     {0x3FFF, 1ull << 63}},
     // Below 2^-32, no series: sin x is x, cos x is 1.
     {"TinyNegative",
      {0xBFD0, 0x8000000000000001ull},
