@@ -12,6 +12,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
+            if (run.error_occurred) {
+                failures.push_back(run.benchmark_name() + ": " + run.error_message);
+                continue;
+            }
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
             // CPU time: on a shared machine the wall clock also counts the time the process
@@ -28,6 +32,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::vector<double>> nsPerItem;
+    std::vector<std::string> failures;
 };
 
 double Median(std::vector<double> values)
@@ -83,6 +88,8 @@ int RunAndPrintRatios(int argc, char **argv,
         std::printf("ratio %s / %s = %.2f (%.2f ns vs %.2f ns per item, medians)\n", ours.c_str(),
                     theirs.c_str(), mine / floor, mine, floor);
     }
+    for (const std::string &failure : reporter.failures)
+        std::fprintf(stderr, "FAILED %s\n", failure.c_str());
     benchmark::Shutdown();
-    return 0;
+    return reporter.failures.empty() ? 0 : 1;
 }

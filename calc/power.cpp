@@ -17,8 +17,14 @@
 #define VECTOR_ROUNDS 0
 #endif
 
-// Functions that use a fused multiply-add are compiled for it even when the rest of the
-// program is not; on x86 the CPU is asked at run time.
+// The fused paths exist where the processor may have a fused multiply-add. Functions that use
+// it are compiled for it even when the rest of the program is not; on x86 the CPU is asked at
+// run time.
+#if defined(BRUSVENA_FMA_ASKED) || defined(BRUSVENA_FMA_BUILT_IN)
+#define FUSED_PATHS 1
+#else
+#define FUSED_PATHS 0
+#endif
 #ifdef BRUSVENA_FMA_ASKED
 #define FUSED_TARGET __attribute__((target("fma")))
 #else
@@ -32,16 +38,6 @@ constexpr std::uint64_t kExponentBits = 0x7FF0000000000000u;
 constexpr std::uint64_t kMagnitudeBits = 0x7FFFFFFFFFFFFFFFu;
 
 std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-
-// The one step of the plain loop, on the extended type: the extended product or quotient
-// rounded to double. An overflow gives an infinity, which the loops turn into EOverflow. The
-// loop keeps its partial result in the extended type too (always a double's value), so that
-// on the x87 unit the next step loads the very store that rounded it. Extended is the core's
-// extended type: the x87 unit's long double, or its software equivalent elsewhere.
-
-inline double ExtendedProduct(Extended r, double base) { return static_cast<double>(r * base); }
-
-inline double ExtendedQuotient(Extended r, double base) { return static_cast<double>(r / base); }
 
 // result holds the last partial result that fitted when this raises EOverflow.
 [[noreturn]] void Overflow(double &result, double lastThatFitted, double infinite)
@@ -58,26 +54,101 @@ double FinishCycle(double latest, double before, std::uint64_t stepsLeft)
     return stepsLeft % 2 == 0 ? latest : before;
 }
 
-template<double (*Step)(Extended, double)>
-void RepeatOnExtended(double &result, double base, std::uint32_t steps)
+// Every path of the power runs one loop, Repeat below; a path is what differs:
+// - Step(operand): one step, the extended product or quotient rounded to double, exactly as
+//   the plain loop rounds it, from the partial result held as an Operand (the plain loop keeps
+//   it in the extended type too, so that on the x87 unit the next step loads the very store
+//   that rounded it);
+// - kRoundSteps: how many steps a round takes at once, or 0 when every step is a Step;
+// - Value, Load and Unload: the partial result as a round holds it (a vector register on x86,
+//   so that the chain from round to round has no moves that cost a cycle);
+// - Quick(x): a step of a round, rounded once, without a test;
+// - NeedCare(x): the merged test of a round, x[0] the value before it and x[1..] its steps:
+//   true when a step may differ from Step.
+// The loop shares the rest: the rounds and their replay one careful step at a time, the
+// repeats and the overflow exit.
+
+// Whether the last step of a round equals the one two steps before it (or either is a NaN:
+// the replay then sorts it out).
+template<typename Path> inline bool Repeats(typename Path::Value last, typename Path::Value before)
 {
-    double r = result;
-    Extended extended = r;
-    std::uint64_t before = Bits(r); // a first result equal to r is a fixed point
-    for (std::uint32_t k = 0; k < steps; ++k) {
-        const double next = Step(extended, base);
-        if (std::isinf(next)) [[unlikely]]
-            Overflow(result, r, next);
-        if (Bits(next) == before) [[unlikely]] {
-            result = FinishCycle(next, r, steps - k - 1);
-            return;
-        }
-        before = Bits(r);
-        r = next;
-        extended = next;
+    return !std::islessgreater(Path::Unload(last), Path::Unload(before));
+}
+
+// One step with every test. Returns true when the partial results have started to repeat;
+// result is then final.
+template<typename Path>
+[[gnu::always_inline]] inline bool
+CarefulStep(const Path &path, double &r, typename Path::Operand &operand, std::uint64_t &before,
+            double &result, std::uint64_t stepsLeft)
+{
+    const double next = path.Step(operand);
+    if (std::isinf(next)) [[unlikely]]
+        Overflow(result, r, next);
+    if (Bits(next) == before) [[unlikely]] {
+        result = FinishCycle(next, r, stepsLeft);
+        return true;
     }
+    before = Bits(r);
+    r = next;
+    operand = next;
+    return false;
+}
+
+// Inlined into each path's function, so that it is compiled for that path's instructions.
+template<typename Path>
+[[gnu::always_inline]] inline void Repeat(const Path &path, double &result, std::uint32_t steps)
+{
+    constexpr std::uint32_t n = Path::kRoundSteps;
+    static_assert(n == 0 || n >= 2, "a round's repeat test looks two steps back");
+    double r = result;
+    typename Path::Operand operand = r;
+    std::uint64_t before = Bits(r); // a first result equal to r is a fixed point
+    std::uint32_t k = 0;
+    if constexpr (n > 0) {
+        // The tests of a round merge into one branch, so that only the quick steps form the
+        // chain. Repeats are looked for once a round: once the results repeat with period one
+        // or two, the last of the round equals the one two steps before it (equal values with
+        // other bits are zeros, which the replay sorts out like any round that needs care).
+        auto latest = Path::Load(r);
+        for (; steps - k >= n; k += n) {
+            typename Path::Value x[n + 1];
+            x[0] = latest;
+#pragma GCC unroll 16
+            for (std::uint32_t i = 0; i < n; ++i)
+                x[i + 1] = path.Quick(x[i]);
+            if (path.NeedCare(x) || Repeats<Path>(x[n], x[n - 2])) [[unlikely]] {
+                r = Path::Unload(latest);
+                operand = r;
+                for (std::uint32_t i = 0; i < n; ++i)
+                    if (CarefulStep(path, r, operand, before, result, steps - k - i - 1))
+                        return;
+                latest = Path::Load(r);
+                continue;
+            }
+            before = Bits(Path::Unload(x[n - 1]));
+            latest = x[n];
+        }
+        r = Path::Unload(latest);
+        operand = r;
+    }
+    for (; k < steps; ++k)
+        if (CarefulStep(path, r, operand, before, result, steps - k - 1))
+            return;
     result = r;
 }
+
+// The plain loop: each step on the extended type (the x87 unit's long double, or its software
+// equivalent elsewhere), rounded to double. An overflow gives an infinity.
+template<bool Divide> struct OnExtended
+{
+    using Operand = Extended;
+    static constexpr std::uint32_t kRoundSteps = 0;
+    double base;
+    double Step(Extended r) const { return static_cast<double>(Divide ? r / base : r * base); }
+};
+
+#if FUSED_PATHS
 
 // The fused paths round once, r * base (or r / base) to double, and take the exact error of
 // that rounding from a fused multiply-add. Rounding the exact value p first to 64 bits and
@@ -105,30 +176,6 @@ template<std::int64_t Offset> inline std::int64_t Care(double rounded, double er
     // values land there or beyond the threshold too.
     return static_cast<std::int64_t>(binade) + (Offset - 1) -
            static_cast<std::int64_t>(l & kMagnitudeBits);
-}
-
-FUSED_TARGET inline double CarefulProduct(double r, double base)
-{
-    const double hi = r * base;
-    const double lo = std::fma(r, base, -hi);
-    return Care<kCareOffset>(hi, lo) < 0 ? ExtendedProduct(r, base) : hi;
-}
-
-// One step with every test. Returns true when the partial results have started to repeat;
-// result is then final.
-FUSED_TARGET inline bool CarefulStep(double &r, std::uint64_t &before, double base, double &result,
-                                     std::uint64_t stepsLeft)
-{
-    const double next = CarefulProduct(r, base);
-    if (std::isinf(next)) [[unlikely]]
-        Overflow(result, r, next);
-    if (Bits(next) == before) {
-        result = FinishCycle(next, r, stepsLeft);
-        return true;
-    }
-    before = Bits(r);
-    r = next;
-    return false;
 }
 
 #if VECTOR_ROUNDS
@@ -159,87 +206,69 @@ FUSED_TARGET inline __m256d StepsNeedingCare(__m256d from, __m256d x, __m256d ba
     return _mm256_or_pd(_mm256_cmp_pd(moved, x, _CMP_NEQ_UQ), tiny);
 }
 
-FUSED_TARGET inline bool RoundNeedsCare(__m256d from1, __m256d x1, __m256d from2, __m256d x2,
-                                        __m256d base)
-{
-    return _mm256_movemask_pd(_mm256_or_pd(StepsNeedingCare(from1, x1, base),
-                                           StepsNeedingCare(from2, x2, base))) != 0;
-}
-
-FUSED_TARGET void MultiplyFused(double &result, double base, std::uint32_t steps)
-{
-    // Eight steps a round, their tests merged into one branch, so that only the multiplies form
-    // the chain; the partial results stay in vector registers. A round that needs care is
-    // replayed one careful step at a time. Repeats are looked for once a round: once the
-    // results repeat with period one or two, the last of the round equals the one two steps
-    // before it (equal values with different bits are zeros, which are careful anyway).
-    const __m128d b = _mm_set_sd(base);
-    const __m256d bases = _mm256_set1_pd(base);
-    __m128d r = _mm_set_sd(result);
-    std::uint64_t before = Bits(result); // a first product equal to r is a fixed point
-    std::uint32_t k = 0;
-    for (; k + 8 <= steps; k += 8) {
-        const __m128d hi1 = _mm_mul_sd(r, b);
-        const __m128d hi2 = _mm_mul_sd(hi1, b);
-        const __m128d hi3 = _mm_mul_sd(hi2, b);
-        const __m128d hi4 = _mm_mul_sd(hi3, b);
-        const __m128d hi5 = _mm_mul_sd(hi4, b);
-        const __m128d hi6 = _mm_mul_sd(hi5, b);
-        const __m128d hi7 = _mm_mul_sd(hi6, b);
-        const __m128d hi8 = _mm_mul_sd(hi7, b);
-        if (RoundNeedsCare(Lanes(r, hi1, hi2, hi3), Lanes(hi1, hi2, hi3, hi4),
-                           Lanes(hi4, hi5, hi6, hi7), Lanes(hi5, hi6, hi7, hi8), bases) ||
-            _mm_comieq_sd(hi8, hi6)) [[unlikely]] {
-            double rs = _mm_cvtsd_f64(r);
-            for (std::uint32_t i = 0; i < 8; ++i)
-                if (CarefulStep(rs, before, base, result, steps - k - i - 1))
-                    return;
-            r = _mm_set_sd(rs);
-            continue;
-        }
-        before = Bits(_mm_cvtsd_f64(hi7));
-        r = hi8;
-    }
-    double rs = _mm_cvtsd_f64(r);
-    for (; k < steps; ++k)
-        if (CarefulStep(rs, before, base, result, steps - k - 1))
-            return;
-    result = rs;
-}
-
-#else
-
-FUSED_TARGET void MultiplyFused(double &result, double base, std::uint32_t steps)
-{
-    // Four steps a round, their tests merged into one branch; see the vector version above.
-    double r = result;
-    std::uint64_t before = Bits(r); // a first product equal to r is a fixed point
-    std::uint32_t k = 0;
-    for (; k + 4 <= steps; k += 4) {
-        const double hi1 = r * base;
-        const double hi2 = hi1 * base;
-        const double hi3 = hi2 * base;
-        const double hi4 = hi3 * base;
-        const std::int64_t care = Care<kCareOffset>(hi1, std::fma(r, base, -hi1)) |
-                                  Care<kCareOffset>(hi2, std::fma(hi1, base, -hi2)) |
-                                  Care<kCareOffset>(hi3, std::fma(hi2, base, -hi3)) |
-                                  Care<kCareOffset>(hi4, std::fma(hi3, base, -hi4));
-        if ((care < 0) | (Bits(hi4) == Bits(hi2))) [[unlikely]] {
-            for (std::uint32_t i = 0; i < 4; ++i)
-                if (CarefulStep(r, before, base, result, steps - k - i - 1))
-                    return;
-            continue;
-        }
-        before = Bits(hi3);
-        r = hi4;
-    }
-    for (; k < steps; ++k)
-        if (CarefulStep(r, before, base, result, steps - k - 1))
-            return;
-    result = r;
-}
-
 #endif
+
+// How the rounds of the fused paths hold their partial results: in vector registers on x86,
+// so that the chain from round to round has no moves that cost a cycle; as doubles elsewhere.
+#if VECTOR_ROUNDS
+struct Rounds
+{
+    using Value = __m128d;
+    static __m128d Load(double r) { return _mm_set_sd(r); }
+    static double Unload(__m128d x) { return _mm_cvtsd_f64(x); }
+};
+#else
+struct Rounds
+{
+    using Value = double;
+    static double Load(double r) { return r; }
+    static double Unload(double x) { return x; }
+};
+#endif
+
+// r * base, eight steps a round in vector registers on x86, four elsewhere.
+struct FusedProducts : Rounds
+{
+    using Operand = double;
+    static constexpr std::uint32_t kRoundSteps = VECTOR_ROUNDS ? 8 : 4;
+    double base;
+
+    FUSED_TARGET explicit FusedProducts(double multiplier)
+        : base(multiplier)
+    {}
+
+    FUSED_TARGET double Step(double r) const
+    {
+        const double hi = r * base;
+        const double lo = std::fma(r, base, -hi);
+        return Care<kCareOffset>(hi, lo) < 0 ? static_cast<double>(Extended(r) * base) : hi;
+    }
+
+#if VECTOR_ROUNDS
+    FUSED_TARGET __m128d Quick(__m128d r) const { return _mm_mul_sd(r, _mm_set_sd(base)); }
+
+    FUSED_TARGET bool NeedCare(const Value (&x)[kRoundSteps + 1]) const
+    {
+        const __m256d b = _mm256_set1_pd(base);
+        return _mm256_movemask_pd(
+                   _mm256_or_pd(StepsNeedingCare(Lanes(x[0], x[1], x[2], x[3]),
+                                                 Lanes(x[1], x[2], x[3], x[4]), b),
+                                StepsNeedingCare(Lanes(x[4], x[5], x[6], x[7]),
+                                                 Lanes(x[5], x[6], x[7], x[8]), b))) != 0;
+    }
+#else
+    FUSED_TARGET double Quick(double r) const { return r * base; }
+
+    FUSED_TARGET bool NeedCare(const Value (&x)[kRoundSteps + 1]) const
+    {
+        std::int64_t care = 0;
+#pragma GCC unroll 16
+        for (std::uint32_t i = 0; i < kRoundSteps; ++i)
+            care |= Care<kCareOffset>(x[i + 1], std::fma(x[i], base, -x[i + 1]));
+        return care < 0;
+    }
+#endif
+};
 
 // Quotients: q = r / base rounded once (or one of the two doubles next to r / base) and
 // rem = r - q base, exact through a fused multiply-add while q is at least 2^-500 and |base|
@@ -250,99 +279,89 @@ FUSED_TARGET void MultiplyFused(double &result, double base, std::uint32_t steps
 constexpr double kSmallestQuotient = 0x1p-500;
 constexpr double kWidestBase = 0x1p400;
 
-FUSED_TARGET inline double CarefulQuotient(double r, double base, double reciprocal)
+// r / base. A round's quotients are taken as r times the reciprocal of base in two parts, a
+// multiply and a fused multiply-add: half the latency of a division, and the quotient rounded
+// once but for values within about 2^-100 of a midpoint. The round's test takes the remainder
+// of that candidate, so a candidate that is not the one rounding of r / base (off by a unit
+// or more) is sent the careful way like any step near a midpoint. Two steps a round in vector
+// registers on x86, four elsewhere.
+struct FusedQuotients : Rounds
 {
-    const double q = r / base;
-    const double distance = std::fma(-q, base, r) * reciprocal;
-    if (Care<kLooseCareOffset>(q, distance) < 0 || std::fabs(q) < kSmallestQuotient)
-        return ExtendedQuotient(r, base);
-    return q;
-}
+    using Operand = double;
+    static constexpr std::uint32_t kRoundSteps = VECTOR_ROUNDS ? 2 : 4;
+    double base;
+    double reciprocal;
+    double reciprocalLow;
 
-FUSED_TARGET bool CarefulQuotientStep(double &r, std::uint64_t &before, double base,
-                                      double reciprocal, double &result, std::uint64_t stepsLeft)
-{
-    const double next = CarefulQuotient(r, base, reciprocal);
-    if (std::isinf(next)) [[unlikely]]
-        Overflow(result, r, next);
-    if (Bits(next) == before) {
-        result = FinishCycle(next, r, stepsLeft);
-        return true;
+    FUSED_TARGET explicit FusedQuotients(double divisor)
+        : base(divisor)
+        , reciprocal(1.0 / divisor)
+        , reciprocalLow(std::fma(-reciprocal, divisor, 1.0) * reciprocal)
+    {}
+
+    // The distance from q to the exact quotient of r / base.
+    FUSED_TARGET double Distance(double r, double q) const
+    {
+        return std::fma(-q, base, r) * reciprocal;
     }
-    before = Bits(r);
-    r = next;
-    return false;
-}
+
+    FUSED_TARGET double Step(double r) const
+    {
+        const double q = r / base;
+        if (Care<kLooseCareOffset>(q, Distance(r, q)) < 0 || std::fabs(q) < kSmallestQuotient)
+            return static_cast<double>(Extended(r) / base);
+        return q;
+    }
 
 #if VECTOR_ROUNDS
-
-// The round's test for two quotients x (q1, q2) of the values from (r, q1), as for products,
-// with the distance to the exact quotient in place of the error.
-FUSED_TARGET inline bool QuotientsNeedCare(__m128d from, __m128d x, __m128d base,
-                                           __m128d reciprocal)
-{
-    const __m128d distance = _mm_mul_pd(_mm_fnmadd_pd(x, base, from), reciprocal);
-    const __m128d moved = _mm_fmadd_pd(distance, _mm_set1_pd(kPastMidpoint), x);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(kMagnitudeBits));
-    const __m128d tiny = _mm_cmplt_pd(_mm_and_pd(x, magnitude), _mm_set1_pd(kSmallestQuotient));
-    return _mm_movemask_pd(_mm_or_pd(_mm_cmpneq_pd(moved, x), tiny)) != 0;
-}
-
-FUSED_TARGET void DivideFused(double &result, double base, std::uint32_t steps)
-{
-    // Each quotient is taken as r times the reciprocal of base in two parts, a multiply and a
-    // fused multiply-add: half the latency of a division, and the quotient rounded once but
-    // for values within about 2^-100 of a midpoint. The round's test takes the remainder of
-    // that candidate, so a candidate that is not the one rounding of r / base (off by a unit
-    // or more) is sent the careful way like any step near a midpoint.
-    const double reciprocal = 1.0 / base;
-    const double reciprocalLow = std::fma(-reciprocal, base, 1.0) * reciprocal;
-    const __m128d high = _mm_set_sd(reciprocal);
-    const __m128d low = _mm_set_sd(reciprocalLow);
-    const __m128d bases = _mm_set1_pd(base);
-    const __m128d reciprocals = _mm_set1_pd(reciprocal);
-    __m128d r = _mm_set_sd(result);
-    std::uint64_t before = Bits(result); // a first quotient equal to r is a fixed point
-    std::uint32_t k = 0;
-    for (; k + 2 <= steps; k += 2) {
-        const __m128d q1 = _mm_fmadd_sd(r, high, _mm_mul_sd(r, low));
-        const __m128d q2 = _mm_fmadd_sd(q1, high, _mm_mul_sd(q1, low));
-        if (QuotientsNeedCare(_mm_unpacklo_pd(r, q1), _mm_unpacklo_pd(q1, q2), bases,
-                              reciprocals) ||
-            _mm_comieq_sd(q2, r)) [[unlikely]] {
-            double rs = _mm_cvtsd_f64(r);
-            for (std::uint32_t i = 0; i < 2; ++i)
-                if (CarefulQuotientStep(rs, before, base, reciprocal, result, steps - k - i - 1))
-                    return;
-            r = _mm_set_sd(rs);
-            continue;
-        }
-        before = Bits(_mm_cvtsd_f64(q1));
-        r = q2;
+    FUSED_TARGET __m128d Quick(__m128d r) const
+    {
+        return _mm_fmadd_sd(r, _mm_set_sd(reciprocal), _mm_mul_sd(r, _mm_set_sd(reciprocalLow)));
     }
-    double rs = _mm_cvtsd_f64(r);
-    for (; k < steps; ++k)
-        if (CarefulQuotientStep(rs, before, base, reciprocal, result, steps - k - 1))
-            return;
-    result = rs;
-}
 
+    // As for products, with the distance to the exact quotient in place of the error.
+    FUSED_TARGET bool NeedCare(const Value (&x)[kRoundSteps + 1]) const
+    {
+        const __m128d from = _mm_unpacklo_pd(x[0], x[1]);
+        const __m128d q = _mm_unpacklo_pd(x[1], x[2]);
+        const __m128d distance =
+            _mm_mul_pd(_mm_fnmadd_pd(q, _mm_set1_pd(base), from), _mm_set1_pd(reciprocal));
+        const __m128d moved = _mm_fmadd_pd(distance, _mm_set1_pd(kPastMidpoint), q);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(kMagnitudeBits));
+        const __m128d tiny = _mm_cmplt_pd(_mm_and_pd(q, magnitude), _mm_set1_pd(kSmallestQuotient));
+        return _mm_movemask_pd(_mm_or_pd(_mm_cmpneq_pd(moved, q), tiny)) != 0;
+    }
 #else
+    FUSED_TARGET double Quick(double r) const { return std::fma(r, reciprocal, r * reciprocalLow); }
+
+    FUSED_TARGET bool NeedCare(const Value (&x)[kRoundSteps + 1]) const
+    {
+        std::int64_t care = 0;
+        bool tiny = false;
+#pragma GCC unroll 16
+        for (std::uint32_t i = 0; i < kRoundSteps; ++i) {
+            care |= Care<kLooseCareOffset>(x[i + 1], Distance(x[i], x[i + 1]));
+            tiny |= std::fabs(x[i + 1]) < kSmallestQuotient;
+        }
+        return (care < 0) | tiny;
+    }
+#endif
+};
+
+FUSED_TARGET void MultiplyFused(double &result, double base, std::uint32_t steps)
+{
+    Repeat(FusedProducts(base), result, steps);
+}
 
 FUSED_TARGET void DivideFused(double &result, double base, std::uint32_t steps)
 {
-    const double reciprocal = 1.0 / base;
-    double r = result;
-    std::uint64_t before = Bits(r); // a first quotient equal to r is a fixed point
-    for (std::uint32_t k = 0; k < steps; ++k)
-        if (CarefulQuotientStep(r, before, base, reciprocal, result, steps - k - 1))
-            return;
-    result = r;
+    Repeat(FusedQuotients(base), result, steps);
 }
 
 #endif
 
 bool fastPathEnabled = true;
+bool lastPowerWasFused = false;
 void (*longPowerHook)(bool busy) noexcept = nullptr;
 
 // Tells the hook about a long power for the time of one scope, faults included.
@@ -373,27 +392,37 @@ bool FastPowerPathAvailable() { return Target::HasFusedMultiplyAdd() && fastPath
 
 void SetFastPowerPathEnabled(bool enabled) { fastPathEnabled = enabled; }
 
+bool LastPowerWasFused() { return lastPowerWasFused; }
+
 void SetLongPowerHook(void (*hook)(bool busy) noexcept) { longPowerHook = hook; }
 
 void MultiplyRepeatedly(double &result, double base, std::uint32_t steps)
 {
     const LongPower told(steps);
-    if (FastPowerPathAvailable())
-        MultiplyFused(result, base, steps);
-    else
-        RepeatOnExtended<ExtendedProduct>(result, base, steps);
+    lastPowerWasFused = false;
+#if FUSED_PATHS
+    if (FastPowerPathAvailable()) {
+        lastPowerWasFused = true;
+        return MultiplyFused(result, base, steps);
+    }
+#endif
+    Repeat(OnExtended<false>{base}, result, steps);
 }
 
 void DivideRepeatedly(double &result, double base, std::uint32_t steps)
 {
+    lastPowerWasFused = false;
     if (steps == 0)
         return;
     if (base == 0.0) // faults at the first step
         StoreToRegister(result, DivideExtended(result, base));
     const LongPower told(steps);
+#if FUSED_PATHS
     if (FastPowerPathAvailable() && std::fabs(base) >= 1.0 / kWidestBase &&
-        std::fabs(base) <= kWidestBase)
-        DivideFused(result, base, steps);
-    else
-        RepeatOnExtended<ExtendedQuotient>(result, base, steps);
+        std::fabs(base) <= kWidestBase) {
+        lastPowerWasFused = true;
+        return DivideFused(result, base, steps);
+    }
+#endif
+    Repeat(OnExtended<true>{base}, result, steps);
 }

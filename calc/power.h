@@ -19,6 +19,10 @@ bool FastPowerPathAvailable();
 // Forces the portable extended path, for comparing both paths on one machine.
 void SetFastPowerPathEnabled(bool enabled);
 
+// Whether the last call of the two loops took its fused path, so that the tests that compare
+// the paths know which one ran.
+bool LastPowerWasFused();
+
 // A power of more steps than this tells the hook before its loop (true) and after it
 // (false), faults included, so that the windows can show that the program is busy.
 constexpr std::uint32_t kLongPowerSteps = 10'000'000;

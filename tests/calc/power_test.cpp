@@ -25,6 +25,7 @@ struct Chain
 {
     double result;
     std::optional<std::uint32_t> overflowAt; // the step whose product did not fit
+    bool fused = false;                      // whether the fused path computed it
 };
 
 Chain PlainLoop(double result, double base, std::uint32_t steps, bool divide = false)
@@ -45,12 +46,14 @@ Chain RunPower(double result, double base, std::uint32_t steps, bool divide = fa
     try {
         (divide ? DivideRepeatedly : MultiplyRepeatedly)(result, base, steps);
     } catch (const EOverflow &) {
-        return {result, 0};
+        return {result, 0, LastPowerWasFused()};
     }
-    return {result, std::nullopt};
+    return {result, std::nullopt, LastPowerWasFused()};
 }
 
-// Each test runs on both paths where the CPU offers the fused one.
+// Each test runs on both paths where the CPU offers the fused one. On a target whose every
+// processor has a fused multiply-add, the fused path must be there: a build that silently
+// took the plain loop would pass every comparison.
 class PowerPaths : public ::testing::TestWithParam<bool>
 {
 protected:
@@ -58,15 +61,20 @@ protected:
     {
         SetFloatingPointSettings();
         SetFastPowerPathEnabled(GetParam());
+#ifdef BRUSVENA_FMA_BUILT_IN
+        ASSERT_TRUE(FastPowerPathAvailable() == GetParam())
+            << "every processor of this target has a fused multiply-add";
+#else
         if (GetParam() && !FastPowerPathAvailable())
             GTEST_SKIP() << "no FMA on this CPU";
+#endif
     }
     void TearDown() override { SetFastPowerPathEnabled(true); }
 };
 
 // Random single steps and short runs of steps, both signs, across a wide range of exponents.
 // Returns how many single steps rounded differently through extended than once.
-int ExpectRandomStepsEqualThePlainLoop(bool divide, std::uint64_t seed, int count,
+int ExpectRandomStepsEqualThePlainLoop(bool fused, bool divide, std::uint64_t seed, int count,
                                        std::uint32_t mostSteps)
 {
     std::mt19937_64 random(seed);
@@ -81,7 +89,8 @@ int ExpectRandomStepsEqualThePlainLoop(bool divide, std::uint64_t seed, int coun
         const Chain got = RunPower(r, b, steps, divide);
         EXPECT_TRUE(SameBits(got.result, want.result))
             << r << (divide ? " / " : " * ") << b << " " << steps;
-        if (!SameBits(got.result, want.result))
+        EXPECT_EQ(got.fused, fused);
+        if (!SameBits(got.result, want.result) || got.fused != fused)
             break;
         if (steps == 1 && !SameBits(want.result, divide ? r / b : r * b))
             ++doubleRoundingCases;
@@ -93,17 +102,19 @@ int ExpectRandomStepsEqualThePlainLoop(bool divide, std::uint64_t seed, int coun
 // the two roundings differ from one are among them.
 TEST_P(PowerPaths, SingleProductsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(false, 424242, Shared(4000000), 3), Shared(50));
+    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(GetParam(), false, 424242, Shared(4000000), 3),
+              Shared(50));
 }
 
 TEST_P(PowerPaths, SingleQuotientsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(true, 8080, Shared(3000000), 2), Shared(50));
+    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(GetParam(), true, 8080, Shared(3000000), 2),
+              Shared(50));
 }
 
 // Runs long enough for the fused paths' rounds of several steps, with steps whose two
 // roundings differ from one in every place of a round.
-int ExpectRandomRunsEqualThePlainLoop(bool divide, std::uint64_t seed, int count)
+int ExpectRandomRunsEqualThePlainLoop(bool fused, bool divide, std::uint64_t seed, int count)
 {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> significand(1.0, 2.0);
@@ -117,7 +128,8 @@ int ExpectRandomRunsEqualThePlainLoop(bool divide, std::uint64_t seed, int count
         const Chain got = RunPower(r, b, steps, divide);
         EXPECT_TRUE(SameBits(got.result, want.result))
             << r << (divide ? " / " : " * ") << b << " " << steps;
-        if (!SameBits(got.result, want.result))
+        EXPECT_EQ(got.fused, fused);
+        if (!SameBits(got.result, want.result) || got.fused != fused)
             break;
         double once = r;
         for (std::uint32_t k = 0; k < steps && !want.overflowAt; ++k)
@@ -130,12 +142,14 @@ int ExpectRandomRunsEqualThePlainLoop(bool divide, std::uint64_t seed, int count
 
 TEST_P(PowerPaths, RunsOfProductsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(false, 5150, Shared(1000000)), Shared(500));
+    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(GetParam(), false, 5150, Shared(1000000)),
+              Shared(500));
 }
 
 TEST_P(PowerPaths, RunsOfQuotientsEqualThePlainLoopBitForBit)
 {
-    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(true, 6160, Shared(600000)), Shared(300));
+    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(GetParam(), true, 6160, Shared(600000)),
+              Shared(300));
 }
 
 // Products that round to a power of two from above and from below, where the spacing of
@@ -179,6 +193,50 @@ TEST_P(PowerPaths, ChainsThroughTheSmallestNormalsEqualThePlainLoop)
                     << start << (divide ? " / " : " * ") << base;
             }
         }
+    }
+}
+
+// Subnormal partial results with bases near one: the error of such a product is below the
+// smallest subnormal and rounds away, while the two roundings through extended still differ
+// from one now and then (the more often, the more bits the subnormal has).
+TEST_P(PowerPaths, SubnormalProductsAndQuotientsEqualThePlainLoop)
+{
+    std::mt19937_64 random(4951);
+    std::uniform_int_distribution<std::int64_t> units(std::int64_t{1} << 40,
+                                                      (std::int64_t{1} << 52) - 1);
+    std::uniform_real_distribution<double> nearOne(0.99, 1.01);
+    int doubleRoundingCases = 0;
+    for (int i = 0; i < Shared(1000000); ++i) {
+        const double r = std::ldexp(static_cast<double>(units(random)), -1074);
+        const double b = nearOne(random) * (i % 2 ? -1 : 1);
+        const bool divide = i % 3 == 0;
+        const Chain want = PlainLoop(r, b, 9, divide);
+        const Chain got = RunPower(r, b, 9, divide);
+        ASSERT_TRUE(SameBits(got.result, want.result)) << r << (divide ? " / " : " * ") << b;
+        if (!SameBits(PlainLoop(r, b, 1, divide).result, divide ? r / b : r * b))
+            ++doubleRoundingCases;
+    }
+    EXPECT_GT(doubleRoundingCases, Shared(20));
+}
+
+// Tiny and subnormal dividends over small divisors: the first quotients are far below 2^-500,
+// where the remainder of a quotient need not be exact, and the chain climbs out of there
+// within a round.
+TEST_P(PowerPaths, QuotientsOfTinyDividendsEqualThePlainLoop)
+{
+    std::mt19937_64 random(1074);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> dividendExponent(-1074, -900);
+    std::uniform_int_distribution<int> divisorExponent(-400, -40);
+    for (int i = 0; i < Shared(400000); ++i) {
+        const double r = std::ldexp(significand(random), dividendExponent(random));
+        const double b =
+            std::ldexp(significand(random), divisorExponent(random)) * (i % 2 ? -1 : 1);
+        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(i) % 9;
+        const Chain want = PlainLoop(r, b, steps, true);
+        const Chain got = RunPower(r, b, steps, true);
+        ASSERT_TRUE(SameBits(got.result, want.result)) << r << " / " << b << " " << steps;
+        ASSERT_EQ(got.overflowAt.has_value(), want.overflowAt.has_value()) << r << " / " << b;
     }
 }
 
