@@ -9,7 +9,6 @@
 #include "calc/registers.h"
 #include "platform/application.h"
 #include "platform/edit.h"
-#include "ui/accessible_names.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
@@ -74,24 +73,61 @@ TEST(Accessibility, EveryControlOfTheThreeWindowsHasARussianName)
     }
 }
 
-TEST(Accessibility, EveryRowOfTheTableFindsItsControl)
+// The controls that are no keys; the keys follow below.
+struct NamedWindowControl
 {
-    std::set<std::pair<std::string, std::string>> seen;
-    for (const AccessibleText &text : AccessibleTexts()) {
-        const std::string control = text.control != nullptr ? text.control : "";
-        EXPECT_TRUE(seen.insert({text.window, control}).second)
-            << "twice in the table: " << text.window << "." << control;
-        TForm *form = nullptr;
-        for (TForm *window : Windows())
-            if (window->objectName() == QLatin1String(text.window))
-                form = window;
-        ASSERT_NE(form, nullptr) << text.window;
-        QObject *object = text.control == nullptr ? form : form->findChild<QWidget *>(text.control);
-        ASSERT_NE(object, nullptr) << text.window << "." << control;
-        EXPECT_EQ(Name(object), text.name) << text.window << "." << control;
-        EXPECT_EQ(Description(object), text.description) << text.window << "." << control;
-    }
+    const char *name;
+    TForm *(*window)();
+    const char *control; // nullptr for the window itself
+    QString spoken;
+    QString description;
+};
+
+void PrintTo(const NamedWindowControl &row, std::ostream *out) { *out << row.name; }
+
+class WindowControlNames : public ::testing::TestWithParam<NamedWindowControl>
+{
+};
+
+TEST_P(WindowControlNames, SayWhatTheControlIs)
+{
+    const NamedWindowControl &row = GetParam();
+    TForm *form = row.window();
+    QObject *object = row.control == nullptr ? form : form->findChild<QWidget *>(row.control);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(Name(object), row.spoken);
+    EXPECT_EQ(Description(object), row.description);
 }
+
+TForm *MainWindow() { return Form1; }
+TForm *HelpWindow() { return Form2; }
+TForm *AboutWindow() { return Form3; }
+
+INSTANTIATE_TEST_SUITE_P(
+    NoKeys, WindowControlNames,
+    ::testing::Values(
+        NamedWindowControl{"Form1", MainWindow, nullptr, QStringLiteral("Брусвена"),
+                           QStringLiteral("Калькулятор")},
+        NamedWindowControl{
+            "Form1MainMenu1", MainWindow, "MainMenu1", QStringLiteral("Главное меню"), {}},
+        NamedWindowControl{
+            "Form1Image1", MainWindow, "Image1", QStringLiteral("Фоновый рисунок"), {}},
+        NamedWindowControl{"Form1Edit1", MainWindow, "Edit1", QStringLiteral("Поле ввода"),
+                           QStringLiteral("Число, с которым работают клавиши, и результат")},
+        NamedWindowControl{"Form2", HelpWindow, nullptr, QStringLiteral("Справка"), {}},
+        NamedWindowControl{
+            "Form2Image1", HelpWindow, "Image1", QStringLiteral("Фоновый рисунок"), {}},
+        NamedWindowControl{"Form2Memo1", HelpWindow, "Memo1", QStringLiteral("Текст справки"), {}},
+        NamedWindowControl{"Form2BitBtn1", HelpWindow, "BitBtn1", QStringLiteral("Закрыть"),
+                           QStringLiteral("Закрывает справку")},
+        NamedWindowControl{"Form3", AboutWindow, nullptr, QStringLiteral("О программе"), {}},
+        NamedWindowControl{
+            "Form3Image1", AboutWindow, "Image1", QStringLiteral("Фоновый рисунок"), {}},
+        NamedWindowControl{
+            "Form3Memo1", AboutWindow, "Memo1", QStringLiteral("Текст о программе"), {}},
+        NamedWindowControl{"Form3BitBtn1", AboutWindow, "BitBtn1", QStringLiteral("Закрыть"),
+                           QStringLiteral("Закрывает окно «О программе»")}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct NamedControl
 {
