@@ -48,6 +48,26 @@ int AsInt(qsizetype value)
     return static_cast<int>(std::min<qsizetype>(value, std::numeric_limits<int>::max()));
 }
 
+QString Range(const QString &whole, int start, int end)
+{
+    const int from = Clamped(start, whole.size());
+    return whole.mid(from, Clamped(end, whole.size()) - from);
+}
+
+// The attributes at an offset of a text drawn in one font and one pair of colours, and their
+// run.
+QString RunAttributes(int offset, int length, const QWidget &widget, QPalette::ColorRole text,
+                      QPalette::ColorRole background, int *start, int *end)
+{
+    const TextRun run = WholeTextRun(offset, length);
+    *start = run.start;
+    *end = run.end;
+    if (run.start < 0)
+        return {};
+    return TextAttributes(widget.font(), widget.palette().color(text),
+                          widget.palette().color(background));
+}
+
 class AccessibleEdit : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface
@@ -123,9 +143,7 @@ public:
 
     QString text(int start, int end) const override
     {
-        const QString whole = Edit()->WholeText();
-        const int from = Clamped(start, whole.size());
-        return whole.mid(from, Clamped(end, whole.size()) - from);
+        return Range(Edit()->WholeText(), start, end);
     }
     int characterCount() const override { return AsInt(Edit()->WholeText().size()); }
 
@@ -162,14 +180,8 @@ public:
 
     QString attributes(int offset, int *start, int *end) const override
     {
-        const TextRun run = WholeTextRun(offset, characterCount());
-        *start = run.start;
-        *end = run.end;
-        if (run.start < 0)
-            return {};
-        const QPalette &palette = Edit()->palette();
-        return TextAttributes(Edit()->font(), palette.color(QPalette::Text),
-                              palette.color(QPalette::Base));
+        return RunAttributes(offset, characterCount(), *Edit(), QPalette::Text, QPalette::Base,
+                             start, end);
     }
 
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
@@ -221,12 +233,7 @@ public:
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
 
-    QString text(int start, int end) const override
-    {
-        const QString whole = Whole();
-        const int from = Clamped(start, whole.size());
-        return whole.mid(from, Clamped(end, whole.size()) - from);
-    }
+    QString text(int start, int end) const override { return Range(Whole(), start, end); }
     int characterCount() const override { return AsInt(Whole().size()); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint &) const override { return -1; }
@@ -234,14 +241,8 @@ public:
 
     QString attributes(int offset, int *start, int *end) const override
     {
-        const TextRun run = WholeTextRun(offset, characterCount());
-        *start = run.start;
-        *end = run.end;
-        if (run.start < 0)
-            return {};
-        const QPalette &palette = Label()->palette();
-        return TextAttributes(Label()->font(), palette.color(QPalette::WindowText),
-                              palette.color(QPalette::Window));
+        return RunAttributes(offset, characterCount(), *Label(), QPalette::WindowText,
+                             QPalette::Window, start, end);
     }
 
 private:
