@@ -51,7 +51,7 @@ int AsInt(qsizetype value)
 QString Range(const QString &whole, int start, int end)
 {
     const int from = Clamped(start, whole.size());
-    return whole.mid(from, Clamped(end, whole.size()) - from);
+    return whole.mid(from, std::max(0, Clamped(end, whole.size()) - from));
 }
 
 // The attributes at an offset of a text drawn in one font and one pair of colours, and their
@@ -156,10 +156,11 @@ public:
         const qsizetype at = offset - WindowOffset();
         if (at < 0 || at >= shown.size())
             return {};
-        // The caret's place gives the line's scroll; the character stands that far from it.
+        // The caret stands in the middle of its rectangle, where the line edit has scrolled
+        // it to; the character stands that far from the caret.
         const QFontMetrics metrics(edit->font());
         const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = caret.x() + metrics.horizontalAdvance(shown.left(at)) -
+        const int x = caret.x() + caret.width() / 2 + metrics.horizontalAdvance(shown.left(at)) -
                       metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
         const QRect local(x, caret.y(), metrics.horizontalAdvance(shown.mid(at, 1)),
                           caret.height());

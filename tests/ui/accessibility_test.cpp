@@ -481,6 +481,38 @@ TEST(Accessibility, TheEntryGivesItsWholeTextCaretAndSelection)
     edit->Clear();
 }
 
+// A reader finds a character by its place on the screen and back (mouse review, flat review),
+// in whole-text positions also where the line edit shows only a window of a long text.
+TEST(Accessibility, TheEntryPlacesItsCharactersOnTheScreen)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+    };
+    for (const Case &row : {Case{"short", QStringLiteral("12,5")}, Case{"long", LongNumber()}}) {
+        TEdit *edit = Form1->Edit1;
+        edit->SetWholeText(row.text);
+        edit->repaint(); // the line edit scrolls its text as it draws it
+        QAccessibleTextInterface *text = Accessible(edit)->textInterface();
+        ASSERT_NE(text, nullptr);
+        const QRect field(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+        for (int back = 1; back <= 3; ++back) {
+            const int offset = static_cast<int>(row.text.size()) - back;
+            const QRect place = text->characterRect(offset);
+            EXPECT_TRUE(field.contains(place)) << row.name << " " << offset;
+            const QPoint inside(place.left() + place.width() / 4, place.center().y());
+            EXPECT_EQ(text->offsetAtPoint(inside), offset) << row.name;
+        }
+        EXPECT_LT(text->characterRect(row.text.size() - 2).x(),
+                  text->characterRect(row.text.size() - 1).x());
+        EXPECT_EQ(text->offsetAtPoint(field.topLeft() - QPoint(5, 5)), -1);
+        // Far outside the window of a long text a character has no place.
+        EXPECT_EQ(text->characterRect(0).isEmpty(), row.text.size() > TEdit::kLongText);
+        edit->Clear();
+    }
+}
+
 TEST(Accessibility, TheEntrysRunSaysItsColours)
 {
     Form1->Edit1->SetWholeText(QStringLiteral("12,5"));
