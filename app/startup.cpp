@@ -7,7 +7,6 @@
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/busy_cursor.h"
-#include "ui/accessible_names.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
@@ -55,9 +54,6 @@ void CreateWindows()
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Application->CreateForm(Form3);
-    for (TForm *form :
-         {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2), static_cast<TForm *>(Form3)})
-        ApplyAccessibleTexts(*form);
 }
 
 void RunAndShutDown()

@@ -1,7 +1,19 @@
 #pragma once
 
-// Roles that a screen reader announces for the platform's own kinds of window and control,
-// where Qt would call them all a "client" (AT-SPI: "filler"): a window with a sizeable frame
-// is a window (AT-SPI: "frame"), a fixed dialog a dialog, a picture a graphic. Install before
-// the first window is made: Qt keeps the accessible object of a widget once it has made one.
+#include <QString>
+
+// What a screen reader finds in the platform's own kinds of window and control, where Qt
+// would call them all a "client" (AT-SPI: "filler") or read a long entry only in part:
+// - a window with a sizeable frame is a window (AT-SPI: "frame"), a fixed dialog a dialog,
+//   and a window shown modally has the state modal;
+// - a picture is a graphic;
+// - the entry's text is its whole text (accessible_text.h), and so is the error box's message;
+//   each text is one run of text attributes;
+// - a key's press action names the key that presses it from the keyboard.
+// Install before the first window is made: Qt keeps the accessible object of a widget once it
+// has made one.
 void InstallAccessibleRoles();
+
+// The key of the keyboard that presses a push button (TBitBtn) while it has the focus, as a
+// reader says it: Space. Enter does the same for TBitBtn; a button has only one key binding.
+QString ButtonPressKey();

@@ -66,7 +66,9 @@ QString ShownBoxText(const QString &text)
 namespace {
 
 // The standard message box, showing its text shortened where it is very long, while its
-// accessible text and its copy command (Ctrl+C) give the whole text.
+// accessible text and its copy command (Ctrl+C) give the whole text. A screen reader reads
+// the box's text from its label, whose accessible name and text are the whole message: the
+// box itself repeats it nowhere, or the reader would say it twice.
 class ErrorReportBox : public QMessageBox
 {
 public:
@@ -76,7 +78,6 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setText(ShownBoxText(text));
-        setAccessibleDescription(text);
         if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
             label->setAccessibleName(text);
         setWindowModality(Qt::ApplicationModal);

@@ -30,16 +30,18 @@ TImage *CreatePicture(TForm &form, QRect designRect, const QString &resource)
 {
     auto *image = new TImage(form.Client());
     image->setObjectName(QStringLiteral("Image1"));
+    image->setAccessibleName(Captions::PictureName);
     image->setGeometry(Scaled(form, designRect));
     image->SetPictureFile(resource); // decoded when the window is first shown
     return image;
 }
 
 TBitBtn *CreateCloseButton(TForm &form, QRect designRect, const QFont &font, const QColor &color,
-                           std::function<void()> onClick)
+                           const QString &description, std::function<void()> onClick)
 {
     auto *button = new TBitBtn(form.Client());
     button->setObjectName(QStringLiteral("BitBtn1"));
+    button->setAccessibleDescription(description);
     button->setGeometry(Scaled(form, designRect));
     button->setText(Captions::CloseButton);
     button->setFont(form.Scale(font));
@@ -48,10 +50,11 @@ TBitBtn *CreateCloseButton(TForm &form, QRect designRect, const QFont &font, con
     return button;
 }
 
-TMemo *CreateTextField(TForm &form, QRect designRect, const QString &resource)
+TMemo *CreateTextField(TForm &form, QRect designRect, const QString &resource, const QString &name)
 {
     auto *memo = new TMemo(form.Client());
     memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setAccessibleName(name);
     memo->setGeometry(Scaled(form, designRect));
     memo->SetLines(ResourceLines(resource));
     return memo;

@@ -26,55 +26,92 @@ enum class KeyFont
     None    // picture keys
 };
 
-// A key as the window shows it. id names its operation in the core's key table and is the
-// caption of a key without a glyph; the exit key has no id, as it runs no core operation.
+// A key of the window, all that makes it: what it shows, where, what it runs and what a
+// screen reader says of it. id names its operation in the core's key table; the exit key has
+// none, as it runs no core operation. No key has a key of the keyboard of its own (a typed
+// digit goes into the entry field, as text): the mouse presses it, and Space or Enter while
+// it has the focus, which is what its accessible press action names for a screen reader.
 struct KeyRow
 {
-    int number; // BitBtn<number>
+    int number;          // BitBtn<number>
+    const char *caption; // nullptr for a picture key
     const char *id;
     int left, top, width, height;
     KeyFont font;
-    const char *glyph; // resource of a picture key
+    QString name;        // what a screen reader calls the key
+    QString description; // and what it does, where the name alone says little
     void (TForm1::*handler)();
+    const char *glyph = nullptr; // the picture of a picture key
 };
+
+// The second part of the description of a key that takes two operands.
+const QString kOperandsFollow = QStringLiteral(": число в поле ввода становится первым, "
+                                               "второе вводится после, затем «Равно»");
 
 // The keys in tab order (the entry field comes first, at 0).
 const KeyRow kKeys[] = {
-    {1, "1", 136, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn1Click},
-    {2, "2", 184, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn2Click},
-    {3, "3", 232, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn3Click},
-    {4, "4", 136, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn4Click},
-    {5, "5", 184, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn5Click},
-    {6, "6", 232, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn6Click},
-    {7, "7", 136, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn7Click},
-    {8, "8", 184, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn8Click},
-    {9, "9", 232, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn9Click},
-    {10, "0", 280, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn10Click},
-    {11, "sin", 376, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn11Click},
-    {12, "cos", 376, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn12Click},
-    {13, "tg", 376, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn13Click},
-    {14, "ctg", 424, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn14Click},
-    {15, "M1+", 472, 88, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn15Click},
-    {16, "M1-", 472, 120, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn16Click},
-    {17, "+", 328, 184, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn17Click},
-    {18, "-", 328, 88, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn18Click},
-    {19, "=", 424, 136, 41, 89, KeyFont::Key19, nullptr, &TForm1::BitBtn19Click},
-    {20, "*", 280, 136, 41, 41, KeyFont::Window, nullptr, &TForm1::BitBtn20Click},
-    {21, "/", 328, 136, 41, 41, KeyFont::Key, nullptr, &TForm1::BitBtn21Click},
-    {22, "C", 8, 88, 65, 48, KeyFont::KeyRed, nullptr, &TForm1::BitBtn22Click},
-    {25, ",", 280, 184, 41, 41, KeyFont::Key24, nullptr, &TForm1::BitBtn25Click},
-    {27, nullptr, 8, 144, 65, 80, KeyFont::KeyRed, nullptr, &TForm1::BitBtn27Click},
-    {28, "MP1", 472, 160, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn28Click},
-    {29, "MC1", 472, 200, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn29Click},
-    {30, "M2+", 544, 88, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn30Click},
-    {32, "MP2", 544, 160, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn32Click},
-    {33, "M2-", 544, 120, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn33Click},
-    {31, "MC2", 544, 200, 65, 25, KeyFont::Key, nullptr, &TForm1::BitBtn31Click},
-    {26, "sqrt", 80, 88, 49, 41, KeyFont::None, ":/pictures/square_root.bmp",
-     &TForm1::BitBtn26Click},
-    {23, "1/x", 80, 184, 49, 41, KeyFont::None, ":/pictures/reciprocal.bmp",
-     &TForm1::BitBtn23Click},
-    {24, "x^y", 80, 136, 49, 41, KeyFont::None, ":/pictures/power.bmp", &TForm1::BitBtn24Click},
+    {1, "1", "1", 136, 184, 41, 41, KeyFont::Key, QStringLiteral("1"), {}, &TForm1::BitBtn1Click},
+    {2, "2", "2", 184, 184, 41, 41, KeyFont::Key, QStringLiteral("2"), {}, &TForm1::BitBtn2Click},
+    {3, "3", "3", 232, 184, 41, 41, KeyFont::Key, QStringLiteral("3"), {}, &TForm1::BitBtn3Click},
+    {4, "4", "4", 136, 136, 41, 41, KeyFont::Key, QStringLiteral("4"), {}, &TForm1::BitBtn4Click},
+    {5, "5", "5", 184, 136, 41, 41, KeyFont::Key, QStringLiteral("5"), {}, &TForm1::BitBtn5Click},
+    {6, "6", "6", 232, 136, 41, 41, KeyFont::Key, QStringLiteral("6"), {}, &TForm1::BitBtn6Click},
+    {7, "7", "7", 136, 88, 41, 41, KeyFont::Key, QStringLiteral("7"), {}, &TForm1::BitBtn7Click},
+    {8, "8", "8", 184, 88, 41, 41, KeyFont::Key, QStringLiteral("8"), {}, &TForm1::BitBtn8Click},
+    {9, "9", "9", 232, 88, 41, 41, KeyFont::Key, QStringLiteral("9"), {}, &TForm1::BitBtn9Click},
+    {10, "0", "0", 280, 88, 41, 41, KeyFont::Key, QStringLiteral("0"), {}, &TForm1::BitBtn10Click},
+    {11, "sin", "sin", 376, 88, 41, 41, KeyFont::Key, QStringLiteral("Синус"),
+     QStringLiteral("Синус угла в градусах"), &TForm1::BitBtn11Click},
+    {12, "cos", "cos", 376, 136, 41, 41, KeyFont::Key, QStringLiteral("Косинус"),
+     QStringLiteral("Косинус угла в градусах"), &TForm1::BitBtn12Click},
+    {13, "tg", "tg", 376, 184, 41, 41, KeyFont::Key, QStringLiteral("Тангенс"),
+     QStringLiteral("Тангенс угла в градусах"), &TForm1::BitBtn13Click},
+    {14, "ctg", "ctg", 424, 88, 41, 41, KeyFont::Key, QStringLiteral("Котангенс"),
+     QStringLiteral("Котангенс угла в градусах"), &TForm1::BitBtn14Click},
+    {15, "M1+", "M1+", 472, 88, 65, 25, KeyFont::Key, QStringLiteral("Память 1 плюс"),
+     QStringLiteral("Прибавляет число к ячейке памяти 1"), &TForm1::BitBtn15Click},
+    {16, "M1-", "M1-", 472, 120, 65, 25, KeyFont::Key, QStringLiteral("Память 1 минус"),
+     QStringLiteral("Вычитает число из ячейки памяти 1"), &TForm1::BitBtn16Click},
+    {17, "+", "+", 328, 184, 41, 41, KeyFont::Key, QStringLiteral("Плюс"),
+     QStringLiteral("Сложение") + kOperandsFollow, &TForm1::BitBtn17Click},
+    {18, "-", "-", 328, 88, 41, 41, KeyFont::Key, QStringLiteral("Минус"),
+     QStringLiteral("Вычитание") + kOperandsFollow, &TForm1::BitBtn18Click},
+    {19, "=", "=", 424, 136, 41, 89, KeyFont::Key19, QStringLiteral("Равно"),
+     QStringLiteral("Вычисляет результат"), &TForm1::BitBtn19Click},
+    {20, "*", "*", 280, 136, 41, 41, KeyFont::Window, QStringLiteral("Умножить"),
+     QStringLiteral("Умножение") + kOperandsFollow, &TForm1::BitBtn20Click},
+    {21, "/", "/", 328, 136, 41, 41, KeyFont::Key, QStringLiteral("Разделить"),
+     QStringLiteral("Деление") + kOperandsFollow, &TForm1::BitBtn21Click},
+    {22, "C", "C", 8, 88, 65, 48, KeyFont::KeyRed, QStringLiteral("Очистить"),
+     QStringLiteral("Очищает поле ввода"), &TForm1::BitBtn22Click},
+    {25, ",", ",", 280, 184, 41, 41, KeyFont::Key24, QStringLiteral("Запятая"),
+     QStringLiteral("Добавляет запятую, начало дробной части"), &TForm1::BitBtn25Click},
+    {27, "выход", nullptr, 8, 144, 65, 80, KeyFont::KeyRed, QStringLiteral("Выход"),
+     QStringLiteral("Закрывает калькулятор"), &TForm1::BitBtn27Click},
+    {28, "MP1", "MP1", 472, 160, 65, 25, KeyFont::Key, QStringLiteral("Вызов памяти 1"),
+     QStringLiteral("Выводит ячейку памяти 1 в поле ввода и очищает ячейку"),
+     &TForm1::BitBtn28Click},
+    {29, "MC1", "MC1", 472, 200, 65, 25, KeyFont::Key, QStringLiteral("Очистка памяти 1"),
+     QStringLiteral("Очищает ячейку памяти 1"), &TForm1::BitBtn29Click},
+    {30, "M2+", "M2+", 544, 88, 65, 25, KeyFont::Key, QStringLiteral("Память 2 плюс"),
+     QStringLiteral("Прибавляет число к ячейке памяти 2"), &TForm1::BitBtn30Click},
+    {32, "MP2", "MP2", 544, 160, 65, 25, KeyFont::Key, QStringLiteral("Вызов памяти 2"),
+     QStringLiteral("Выводит ячейку памяти 2 в поле ввода и очищает ячейку"),
+     &TForm1::BitBtn32Click},
+    {33, "M2-", "M2-", 544, 120, 65, 25, KeyFont::Key, QStringLiteral("Память 2 минус"),
+     QStringLiteral("Вычитает число из ячейки памяти 2"), &TForm1::BitBtn33Click},
+    {31, "MC2", "MC2", 544, 200, 65, 25, KeyFont::Key, QStringLiteral("Очистка памяти 2"),
+     QStringLiteral("Очищает ячейку памяти 2"), &TForm1::BitBtn31Click},
+    {26, nullptr, "sqrt", 80, 88, 49, 41, KeyFont::None, QStringLiteral("Квадратный корень"),
+     QStringLiteral("Квадратный корень из числа"), &TForm1::BitBtn26Click,
+     ":/pictures/square_root.bmp"},
+    {23, nullptr, "1/x", 80, 184, 49, 41, KeyFont::None, QStringLiteral("Обратное число"),
+     QStringLiteral("Единица, делённая на число"), &TForm1::BitBtn23Click,
+     ":/pictures/reciprocal.bmp"},
+    {24, nullptr, "x^y", 80, 136, 49, 41, KeyFont::None, QStringLiteral("Степень"),
+     QStringLiteral("Возведение в целую степень: число в поле ввода становится основанием, "
+                    "показатель вводится после, затем «Равно»"),
+     &TForm1::BitBtn24Click, ":/pictures/power.bmp"},
 };
 
 QFont WindowFont() { return SansSerifFont(16, FontStyle::Bold); }
@@ -104,6 +141,7 @@ TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
     SetCaption(Captions::MainWindow);
+    setAccessibleDescription(Captions::MainWindowDescription);
     setWindowIcon(IconFromFile(QStringLiteral(":/icons/window.ico")));
     SetBorderStyle(TBorderStyle::Sizeable);
     SetColor(Colors::clCaptionText());
@@ -114,12 +152,15 @@ TForm1::TForm1()
 
     Image1 = new TImage(Client());
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(Captions::PictureName);
     Image1->setGeometry(0, -32, 673, 401);
     Image1->SetPicture(
         QPixmap::fromImage(BitmapFileImage(QStringLiteral(":/pictures/background.bmp"))));
 
     Edit1 = new TEdit(Client());
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(Captions::EntryName);
+    Edit1->setAccessibleDescription(Captions::EntryDescription);
     Edit1->setGeometry(64, 40, 545, 28);
     Edit1->setFont(WindowFont());
     Edit1->SetColor(Colors::clSkyBlue);
@@ -135,6 +176,7 @@ void TForm1::CreateMenu()
 {
     MainMenu1 = new TMainMenu();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setAccessibleName(Captions::MainMenuName);
     N1 = MainMenu1->AddMenu(QStringLiteral("N1"), Captions::FileMenu);
     N2 =
         MainMenu1->AddItem(N1, QStringLiteral("N2"), Captions::CloseCommand, [this] { N2Click(); });
@@ -159,8 +201,10 @@ void TForm1::CreateKeys()
         if (row.glyph != nullptr)
             key->SetGlyph(BitmapFileImage(QString::fromLatin1(row.glyph)));
         else
-            key->setText(row.id != nullptr ? QString::fromUtf8(row.id) : Captions::Exit);
+            key->setText(QString::fromUtf8(row.caption));
         ApplyKeyFont(key, row.font);
+        key->setAccessibleName(row.name);
+        key->setAccessibleDescription(row.description);
         if (row.id != nullptr) {
             operations_[static_cast<std::size_t>(row.number)] = FindKey(row.id);
             if (operations_[static_cast<std::size_t>(row.number)] == nullptr)

@@ -11,11 +11,13 @@ TForm2::TForm2()
     SetUpInformationWindow(*this, QStringLiteral("Form2"), Captions::HelpWindow, {365, 266},
                            {404, 223});
     Image1 = CreatePicture(*this, {0, 0, 361, 265}, QStringLiteral(":/pictures/help.bmp"));
-    Memo1 = CreateTextField(*this, {24, 32, 265, 169}, QStringLiteral(":/texts/help.txt"));
+    Memo1 = CreateTextField(*this, {24, 32, 265, 169}, QStringLiteral(":/texts/help.txt"),
+                            Captions::HelpTextName);
     Memo1->SetReadOnly(true);
     Memo1->SetColors(Colors::clOlive, Colors::clWindow());
     BitBtn1 = CreateCloseButton(*this, {256, 232, 89, 25}, SansSerifFont(13, FontStyle::Bold),
-                                Colors::clTeal, [this] { BitBtn1Click(); });
+                                Colors::clTeal, Captions::CloseHelpDescription,
+                                [this] { BitBtn1Click(); });
     QWidget::setTabOrder(Memo1, BitBtn1);
 }
 

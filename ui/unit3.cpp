@@ -13,8 +13,10 @@ TForm3::TForm3()
     Image1 = CreatePicture(*this, {0, 8, 409, 449}, QStringLiteral(":/pictures/about.bmp"));
     // The close button comes first in tab order, so it has the focus at the first showing.
     BitBtn1 = CreateCloseButton(*this, {216, 352, 97, 41}, SansSerifFont(16, FontStyle::Italic),
-                                Colors::clBlue, [this] { BitBtn1Click(); });
-    Memo1 = CreateTextField(*this, {16, 80, 321, 217}, QStringLiteral(":/texts/about.txt"));
+                                Colors::clBlue, Captions::CloseAboutDescription,
+                                [this] { BitBtn1Click(); });
+    Memo1 = CreateTextField(*this, {16, 80, 321, 217}, QStringLiteral(":/texts/about.txt"),
+                            Captions::AboutTextName);
     Memo1->setFont(Scale(SansSerifFont(11, FontStyle::Regular)));
     Memo1->SetColors(Colors::clBlue, Colors::clMoneyGreen);
     QWidget::setTabOrder(BitBtn1, Memo1);

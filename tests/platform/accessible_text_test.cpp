@@ -1,0 +1,42 @@
+#include "platform/accessible_text.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct RunCase
+{
+    const char *name;
+    int offset;
+    int length;
+    TextRun run;
+};
+
+void PrintTo(const RunCase &row, std::ostream *out) { *out << row.name; }
+
+class WholeTextRuns : public ::testing::TestWithParam<RunCase>
+{
+};
+
+TEST_P(WholeTextRuns, HoldTheCharacterAtTheirOffset)
+{
+    const RunCase &row = GetParam();
+    EXPECT_EQ(WholeTextRun(row.offset, row.length), row.run)
+        << "got (" << WholeTextRun(row.offset, row.length).start << "-"
+        << WholeTextRun(row.offset, row.length).end << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, WholeTextRuns,
+                         ::testing::Values(RunCase{"BeforeTheText", -1, 4, {-1, -1}},
+                                           RunCase{"FirstCharacter", 0, 4, {0, 4}},
+                                           RunCase{"LastCharacter", 3, 4, {0, 4}},
+                                           RunCase{"CaretAfterTheLast", 4, 4, {0, 4}},
+                                           RunCase{"PastTheCaret", 5, 4, {-1, -1}},
+                                           RunCase{"EmptyText", 0, 0, {0, 0}},
+                                           RunCase{"PastAnEmptyText", 1, 0, {-1, -1}},
+                                           RunCase{"OneCharacter", 0, 1, {0, 1}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
