@@ -114,18 +114,23 @@ SoftExtended Quiet(SoftExtended nan)
     return SoftExtended::FromBits(nan.SignExponent(), nan.Significand() | (1ull << 62));
 }
 
+// The x87 unit's rule for a NaN operand: the NaN, quieted, its sign kept (a subtrahend's too).
+// Of two NaNs a quiet one before a signalling one, then the larger significand, then the
+// positive one.
 SoftExtended PropagateNan(SoftExtended a, SoftExtended b)
 {
     if (!a.IsNan())
         return Quiet(b);
     if (!b.IsNan())
         return Quiet(a);
-    // Both NaN: the x87 unit keeps the one with the larger significand.
-    const std::uint64_t ma = a.Significand() | (1ull << 62);
-    const std::uint64_t mb = b.Significand() | (1ull << 62);
-    if (ma != mb)
-        return Quiet(ma > mb ? a : b);
-    return Quiet((a.SignExponent() & kSignBit) == 0 ? a : b);
+    constexpr std::uint64_t kQuietBit = 1ull << 62;
+    const bool quietA = (a.Significand() & kQuietBit) != 0;
+    const bool quietB = (b.Significand() & kQuietBit) != 0;
+    if (quietA != quietB)
+        return Quiet(quietA ? a : b);
+    if (a.Significand() != b.Significand())
+        return Quiet(a.Significand() > b.Significand() ? a : b);
+    return Quiet(a.SignBit() ? b : a);
 }
 
 bool MagnitudeLess(SoftExtended a, SoftExtended b)
@@ -145,7 +150,8 @@ SoftExtended::SoftExtended(double value)
     const std::uint64_t fraction = bits & ((1ull << 52) - 1);
     const int sign = negative ? kSignBit : 0;
     if (biased == 0x7FF) {
-        significand_ = kIntegerBit | (fraction << 11);
+        // A NaN arrives quiet, as the x87 unit loads a signalling one.
+        significand_ = kIntegerBit | (fraction << 11) | (fraction != 0 ? 1ull << 62 : 0);
         signExponent_ = static_cast<std::uint16_t>(sign | 0x7FFF);
     } else if (biased == 0 && fraction == 0) {
         signExponent_ = static_cast<std::uint16_t>(sign);
@@ -254,6 +260,13 @@ SoftExtended operator+(SoftExtended a, SoftExtended b)
     if (m == 0 && !sticky)
         return Zero(false);
     return RoundAndPack(ua.negative, m, scale, sticky);
+}
+
+SoftExtended operator-(SoftExtended a, SoftExtended b)
+{
+    if (a.IsNan() || b.IsNan())
+        return PropagateNan(a, b);
+    return a + (-b);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b)

@@ -45,7 +45,7 @@ public:
     SoftExtended operator-() const { return FromBits(signExponent_ ^ 0x8000, significand_); }
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + (-b); }
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b);
     friend SoftExtended operator*(SoftExtended a, SoftExtended b);
     friend SoftExtended operator/(SoftExtended a, SoftExtended b);
     SoftExtended &operator+=(SoftExtended b) { return *this = *this + b; }

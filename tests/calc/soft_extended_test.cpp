@@ -42,11 +42,10 @@ std::string Hex(SoftExtended x)
     return text;
 }
 
-// Equal bits, or both NaN.
+// Equal bits, NaNs included.
 ::testing::AssertionResult Same(SoftExtended got, SoftExtended want)
 {
-    if ((got.IsNan() && want.IsNan()) ||
-        (got.SignExponent() == want.SignExponent() && got.Significand() == want.Significand()))
+    if (got.SignExponent() == want.SignExponent() && got.Significand() == want.Significand())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << Hex(got) << ", want " << Hex(want);
 }
@@ -345,6 +344,90 @@ TEST_F(AgainstTheUnit, SineAndCosineOfReducedAngles)
     }
     EXPECT_GT(sameDouble, kCount / 2 * 99 / 100);
 }
+
+// A NaN operand as the x87 unit treats it, on every target: the result is the NaN, quiet,
+// with its own sign, a subtrahend's too (a - NaN is not a + (-NaN)); of two NaNs the quiet one
+// before the signalling one, then the larger significand, then the positive one. The results
+// are the unit's, and on x86 each row is checked against the unit as well.
+struct NanCase
+{
+    const char *name;
+    char operation;
+    ExtendedBits a;
+    ExtendedBits b;
+    ExtendedBits result;
+};
+void PrintTo(const NanCase &row, std::ostream *out) { *out << row.name; }
+
+template<class T> T Apply(char operation, T a, T b)
+{
+    switch (operation) {
+    case '+':
+        return a + b;
+    case '-':
+        return a - b;
+    case '*':
+        return a * b;
+    default:
+        return a / b;
+    }
+}
+
+class NanOperands : public ::testing::TestWithParam<NanCase>
+{
+};
+
+TEST_P(NanOperands, GiveTheNanTheUnitGives)
+{
+    const NanCase &row = GetParam();
+    const auto soft = [](ExtendedBits b) {
+        return SoftExtended::FromBits(b.signExponent, b.significand);
+    };
+    const SoftExtended want = soft(row.result);
+    EXPECT_TRUE(Same(Apply(row.operation, soft(row.a), soft(row.b)), want));
+    if (kHaveX87) {
+        EXPECT_TRUE(
+            Same(SoftFromX87(Apply(row.operation, ToLong(soft(row.a)), ToLong(soft(row.b)))), want))
+            << "the unit";
+    }
+}
+
+constexpr ExtendedBits kOne{0x3FFF, 0x8000000000000000};
+constexpr ExtendedBits kQuiet{0x7FFF, 0xC000000000000123};
+constexpr ExtendedBits kQuietNegative{0xFFFF, 0xC000000000000123};
+constexpr ExtendedBits kQuietNegativeLarger{0xFFFF, 0xC000000000000456};
+constexpr ExtendedBits kSignalling{0x7FFF, 0x8000000000000789};
+constexpr ExtendedBits kSignallingNegative{0xFFFF, 0x8000000000000789};
+constexpr ExtendedBits kSignallingSmaller{0x7FFF, 0x8000000000000123};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NanOperands,
+    ::testing::Values(
+        NanCase{"NumberMinusNan", '-', kOne, kQuiet, kQuiet},
+        NanCase{"NumberMinusNegativeNan", '-', kOne, kQuietNegative, kQuietNegative},
+        NanCase{"NanMinusNumber", '-', kQuietNegative, kOne, kQuietNegative},
+        NanCase{"NumberPlusNegativeNan", '+', kOne, kQuietNegative, kQuietNegative},
+        NanCase{"EqualNansOfBothSignsSubtracted", '-', kQuietNegative, kQuiet, kQuiet},
+        NanCase{"EqualNansOfBothSignsAdded", '+', kQuiet, kQuietNegative, kQuiet},
+        NanCase{"LargerSignificandWins", '-', kQuietNegative, kQuietNegativeLarger,
+                kQuietNegativeLarger},
+        NanCase{"QuietBeforeSignalling", '-', kQuiet, kSignalling, kQuiet},
+        NanCase{"QuietSubtrahendBeforeSignalling", '-', kSignalling, kQuietNegative,
+                kQuietNegative},
+        NanCase{"SignallingIsQuieted", '-', kOne, kSignalling, {0x7FFF, 0xC000000000000789}},
+        NanCase{"TwoSignallingLargerWins",
+                '+',
+                kSignallingSmaller,
+                kSignalling,
+                {0x7FFF, 0xC000000000000789}},
+        NanCase{"ProductOfEqualSignallingNans",
+                '*',
+                kSignallingNegative,
+                kSignalling,
+                {0x7FFF, 0xC000000000000789}},
+        NanCase{"QuotientKeepsTheNansSign", '/', kOne, kQuietNegative, kQuietNegative},
+        NanCase{"QuotientQuietBeforeSignalling", '/', kSignallingNegative, kQuiet, kQuiet}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 
