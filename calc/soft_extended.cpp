@@ -197,17 +197,6 @@ SoftExtended::operator double() const
                                  (r.kept & ((1ull << 52) - 1)));
 }
 
-long double SoftExtended::ToLongDouble() const
-{
-    if (IsNan())
-        return SignBit() ? -NAN : NAN;
-    if (IsInf())
-        return SignBit() ? -HUGE_VALL : HUGE_VALL;
-    const Unpacked u = Unpack(*this);
-    const long double magnitude = std::ldexp(static_cast<long double>(u.digits), u.scale);
-    return u.negative ? -magnitude : magnitude;
-}
-
 bool SoftExtended::IsNan() const
 {
     return (signExponent_ & kExponentMask) == kExponentMask && (significand_ << 1) != 0;

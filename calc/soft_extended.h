@@ -28,10 +28,6 @@ public:
 
     // Rounded once to the nearest double, ties to even; beyond the double range an infinity.
     explicit operator double() const;
-    // Exact wherever long double holds 64 significant bits and the extended range (the x87
-    // format itself, or the 128-bit format of arm64); the digits of a number are written from
-    // it.
-    long double ToLongDouble() const;
 
     std::uint16_t SignExponent() const { return signExponent_; }
     std::uint64_t Significand() const { return significand_; }

@@ -352,7 +352,7 @@ std::string CrossCaseOutcome(const CrossCase &c)
         out = KeyOutcomeLine(c.input);
     } else if (c.kind == "read") {
         try {
-            const ExtendedBits bits = BitsOf(StrToFloat(c.input));
+            const ExtendedBits bits = ExtendedMath::BitsOf(StrToFloat(c.input));
             char text[40];
             std::snprintf(text, sizeof text, "%04x:%016" PRIx64, bits.signExponent,
                           bits.significand);

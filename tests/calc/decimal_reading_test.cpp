@@ -19,7 +19,7 @@
 
 namespace {
 
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+#ifdef BRUSVENA_X86
 
 std::string Hex(SoftExtended x)
 {
@@ -128,6 +128,10 @@ TEST_F(AgainstTheLibrary, VeryLongTexts)
         ExpectSame(std::string(20000, '9'), -20000 - static_cast<long long>(random() % 4930));
     }
 }
+
+#else
+
+TEST(AgainstTheLibrary, NeedsTheX87Unit) { GTEST_SKIP() << "no x87 unit to compare with"; }
 
 #endif
 

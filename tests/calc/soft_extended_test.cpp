@@ -17,23 +17,6 @@
 
 namespace {
 
-constexpr bool kHaveX87 =
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-    true;
-#else
-    false;
-#endif
-
-long double ToLong(SoftExtended x)
-{
-    long double out = 0;
-    const std::uint64_t significand = x.Significand();
-    const std::uint16_t signExponent = x.SignExponent();
-    std::memcpy(&out, &significand, 8);
-    std::memcpy(reinterpret_cast<char *>(&out) + 8, &signExponent, 2);
-    return out;
-}
-
 std::string Hex(SoftExtended x)
 {
     char text[40];
@@ -133,16 +116,14 @@ private:
     SoftExtended last_ = SoftExtended(1.0);
 };
 
+#ifdef BRUSVENA_X86
+
 constexpr int kCount = 400000;
+
+long double ToLong(SoftExtended x) { return X87FromSoft(x); }
 
 class AgainstTheUnit : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        if (!kHaveX87)
-            GTEST_SKIP() << "no x87 unit to compare with";
-    }
 };
 
 using Binary = std::function<SoftExtended(SoftExtended, SoftExtended)>;
@@ -311,17 +292,6 @@ TEST_F(AgainstTheUnit, WideningDoublesAndIntegers)
         EXPECT_TRUE(Same(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
 }
 
-TEST_F(AgainstTheUnit, LongDoubleOfEveryValueIsExact)
-{
-    Operands next(14);
-    for (int i = 0; i < kCount; ++i) {
-        const SoftExtended a = next();
-        if (a.IsNan())
-            continue;
-        ASSERT_TRUE(Same(SoftFromX87(a.ToLongDouble()), a)) << Hex(a);
-    }
-}
-
 // Sine and cosine of the reduced angles the keys pass: within an ulp or so of the extended
 // result, so that the double they are stored as is the same or one ulp away.
 TEST_F(AgainstTheUnit, SineAndCosineOfReducedAngles)
@@ -344,6 +314,12 @@ TEST_F(AgainstTheUnit, SineAndCosineOfReducedAngles)
     }
     EXPECT_GT(sameDouble, kCount / 2 * 99 / 100);
 }
+
+#else
+
+TEST(AgainstTheUnit, NeedsTheX87Unit) { GTEST_SKIP() << "no x87 unit to compare with"; }
+
+#endif
 
 // A NaN operand as the x87 unit treats it, on every target: the result is the NaN, quiet,
 // with its own sign, a subtrahend's too (a - NaN is not a + (-NaN)); of two NaNs the quiet one
@@ -385,11 +361,12 @@ TEST_P(NanOperands, GiveTheNanTheUnitGives)
     };
     const SoftExtended want = soft(row.result);
     EXPECT_TRUE(Same(Apply(row.operation, soft(row.a), soft(row.b)), want));
-    if (kHaveX87) {
-        EXPECT_TRUE(
-            Same(SoftFromX87(Apply(row.operation, ToLong(soft(row.a)), ToLong(soft(row.b)))), want))
-            << "the unit";
-    }
+#ifdef BRUSVENA_X86
+    EXPECT_TRUE(
+        Same(SoftFromX87(Apply(row.operation, X87FromSoft(soft(row.a)), X87FromSoft(soft(row.b)))),
+             want))
+        << "the unit";
+#endif
 }
 
 constexpr ExtendedBits kOne{0x3FFF, 0x8000000000000000};
