@@ -16,6 +16,8 @@
 //   doubles on the x87 unit, where a fused path would round twice).
 // - BRUSVENA_FMA_BUILT_IN: every processor of the target has a fused multiply-add for doubles
 //   (the compiler says so: arm64, s390x, ppc64el, riscv64).
+// - BRUSVENA_BUILTIN_INT128: the compiler has an unsigned 128-bit integer type (the 64-bit
+//   targets); elsewhere (armhf, i386) the core's UInt128 is two 64-bit halves.
 #if defined(__x86_64__) || defined(__i386__)
 #define BRUSVENA_X86 1
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
@@ -35,6 +37,10 @@ static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
 #define BRUSVENA_FMA_ASKED 1
 #elif !defined(BRUSVENA_X86) && defined(__FP_FAST_FMA)
 #define BRUSVENA_FMA_BUILT_IN 1
+#endif
+
+#ifdef __SIZEOF_INT128__
+#define BRUSVENA_BUILTIN_INT128 1
 #endif
 
 namespace Target {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/target.h"
+
 #include <bit>
 #include <compare>
 #include <cstdint>
@@ -36,7 +38,7 @@ constexpr Product128 MultiplyFullPortable(std::uint64_t a, std::uint64_t b)
 
 inline Product128 MultiplyFull(std::uint64_t a, std::uint64_t b)
 {
-#ifdef __SIZEOF_INT128__
+#ifdef BRUSVENA_BUILTIN_INT128
     __extension__ const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 #else
@@ -171,7 +173,7 @@ constexpr PortableUInt128::Division PortableUInt128::DivideBy(std::uint64_t divi
     return {FromHalves(high_ / divisor, low.quotient), low.remainder};
 }
 
-#ifdef __SIZEOF_INT128__
+#ifdef BRUSVENA_BUILTIN_INT128
 class BuiltinUInt128
 {
     __extension__ typedef unsigned __int128 Native;

@@ -18,7 +18,7 @@ template<class Check> void ForEachForm(Check check)
         SCOPED_TRACE("in halves");
         check.template operator()<PortableUInt128>();
     }
-#ifdef __SIZEOF_INT128__
+#ifdef BRUSVENA_BUILTIN_INT128
     {
         SCOPED_TRACE("builtin");
         check.template operator()<BuiltinUInt128>();
@@ -328,7 +328,7 @@ TEST(WideDivisions, QuotientTimesDivisorPlusRemainderOnRandomOperands)
     });
 }
 
-#ifdef __SIZEOF_INT128__
+#ifdef BRUSVENA_BUILTIN_INT128
 // The form in halves against the compiler's 128-bit arithmetic.
 TEST(WideAgainstTheBuiltin, EveryOperationOnRandomOperands)
 {
