@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -24,9 +25,12 @@ constexpr std::array<std::uint64_t, kStep> kPowersOfFive = [] {
 }();
 
 // The steps a of the table: 10^k for the decimal exponents k that the extended range needs,
-// from the largest value (k = 18 - 4932 - 1) to the smallest subnormal (k = 18 + 4950).
+// from the largest value (k = 18 - 4932 - 1) to the smallest subnormal (k = 18 + 4950), and
+// the part of them that doubles need (k from 18 - 308 - 1 to 18 + 324).
 constexpr int kLowestStep = -176;
 constexpr int kHighestStep = 177;
+constexpr int kLowestDoubleStep = -11;
+constexpr int kHighestDoubleStep = 12;
 
 // 10^(28 a) lies in [significand, significand + 1) * 2^exponent; exact when it equals the
 // lower end.
@@ -50,33 +54,42 @@ PowerOfTen TopBits(const BigInteger &n, int scale)
             !n.AnyBitBelow(low)};
 }
 
-// Worked out exactly once, at the first use: the positive powers as they are, the negative
-// ones as floor(2^B / 10^(28 |a|)) * 2^-B, cut to 128 bits, which stays below 10^(28 a) by
-// less than one unit of the significand's last place.
-const std::array<PowerOfTen, kHighestStep - kLowestStep + 1> &PowersOfTen()
+// The steps lowest (< 0) to highest, worked out exactly: the positive powers as they are, the
+// negative ones as floor(2^B / 10^(28 |a|)) * 2^-B, cut to 128 bits, which stays below
+// 10^(28 a) by less than one unit of the significand's last place. 2^B / 10^(28 |lowest|)
+// has more than 128 bits.
+std::vector<PowerOfTen> WorkOutPowers(int lowest, int highest)
 {
-    static const auto table = [] {
-        std::array<PowerOfTen, kHighestStep - kLowestStep + 1> out{};
-        BigInteger power(1);
-        for (int a = 0; a <= kHighestStep; ++a) {
-            out[a - kLowestStep] = TopBits(power, 0);
-            power.MultiplyByPowerOfTen(kStep);
-        }
-        // 2^B / 10^4928 still has more than 128 bits.
-        constexpr int kReciprocalBits = 16512;
-        BigInteger reciprocal(1);
-        reciprocal.ShiftLeft(kReciprocalBits);
-        for (int a = -1; a >= kLowestStep; --a) {
-            reciprocal.DivideSmall(1000000000u);
-            reciprocal.DivideSmall(1000000000u);
-            reciprocal.DivideSmall(1000000000u);
-            reciprocal.DivideSmall(10u);
-            out[a - kLowestStep] = TopBits(reciprocal, -kReciprocalBits);
-            out[a - kLowestStep].exact = false;
-        }
-        return out;
-    }();
-    return table;
+    std::vector<PowerOfTen> out(static_cast<std::size_t>(highest - lowest + 1));
+    BigInteger power(1);
+    for (int a = 0; a <= highest; ++a) {
+        out[a - lowest] = TopBits(power, 0);
+        power.MultiplyByPowerOfTen(kStep);
+    }
+    const int bits = 94 * -lowest + 129; // 10^28 has 93.02 bits
+    BigInteger reciprocal(1);
+    reciprocal.ShiftLeft(bits);
+    for (int a = -1; a >= lowest; --a) {
+        reciprocal.DivideSmall(1000000000u);
+        reciprocal.DivideSmall(1000000000u);
+        reciprocal.DivideSmall(1000000000u);
+        reciprocal.DivideSmall(10u);
+        out[a - lowest] = TopBits(reciprocal, -bits);
+        out[a - lowest].exact = false;
+    }
+    return out;
+}
+
+// The doubles' part at the first use, the rest of the range when a value beyond the doubles
+// first needs it.
+const PowerOfTen &PowerOfTenStep(int a)
+{
+    static const std::vector<PowerOfTen> doubles =
+        WorkOutPowers(kLowestDoubleStep, kHighestDoubleStep);
+    if (a >= kLowestDoubleStep && a <= kHighestDoubleStep)
+        return doubles[a - kLowestDoubleStep];
+    static const std::vector<PowerOfTen> all = WorkOutPowers(kLowestStep, kHighestStep);
+    return all[a - kLowestStep];
 }
 
 constexpr int FloorDivide(int k, int step) { return k >= 0 ? k / step : -((-k + step - 1) / step); }
@@ -127,7 +140,7 @@ Scaled ScaleByPowerOfTen(std::uint64_t m, int e, int k)
 {
     const int a = FloorDivide(k, kStep);
     const int b = k - a * kStep;
-    const PowerOfTen &power = PowersOfTen()[a - kLowestStep];
+    const PowerOfTen &power = PowerOfTenStep(a);
     const UInt128 p = UInt128::Product(m, kPowersOfFive[b]); // below 2^127
     const WideProduct<UInt128> q = MultiplyFull(p, power.significand);
     // q has 191 to 255 bits and the integer part 57 to 61: the point lies 130 to 198 bits up,
