@@ -3,4 +3,7 @@
 set(BRUSVENA_CROSS_TRIPLET arm-linux-gnueabihf)
 set(BRUSVENA_CROSS_PROCESSOR armv7l)
 set(BRUSVENA_CROSS_QEMU qemu-arm-static)
+# No note about the calling convention of GCC before 7.1 for long double members: nothing here
+# links code that old.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

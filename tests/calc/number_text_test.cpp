@@ -227,6 +227,15 @@ TEST_F(SeparatorTest, FloatToStrOfASignallingNanLeavesNoFaultFlag)
     EXPECT_EQ(fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
+// Values beyond the double range, as StrToFloat reads them, are written with their own digits
+// on every target, whatever its long double.
+TEST_F(SeparatorTest, ExtendedValuesBeyondTheDoublesReadBack)
+{
+    for (const char *text : {"1E400", "1E-400", "1,1E4932", "1,18973149535723E4932", "3,4E-4932",
+                             "-7,5E-4000", "1E4000"})
+        EXPECT_EQ(FloatToStr(StrToFloat(text)), text);
+}
+
 TEST_F(SeparatorTest, FloatToStrWritesTheSeparatorInForce)
 {
     DecimalSeparator = ".";

@@ -1,6 +1,7 @@
 #include "calc/soft_extended.h"
 
 #include "tests/calc/extended_testing.h"
+#include "tests/calc/loop_share.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ private:
 
 #ifdef BRUSVENA_X86
 
-constexpr int kCount = 400000;
+constexpr int kCount = Shared(400000);
 
 long double ToLong(SoftExtended x) { return X87FromSoft(x); }
 
