@@ -51,11 +51,11 @@ template<typename Function> void EachRadian(benchmark::State &state, Function f)
 
 void BM_RoundedSine(benchmark::State &state)
 {
-    EachRadian(state, [](long double x) { return RoundedSine(x); });
+    EachRadian(state, [](long double x) { return ExtendedMath::Sin(x); });
 }
 void BM_RoundedCosine(benchmark::State &state)
 {
-    EachRadian(state, [](long double x) { return RoundedCosine(x); });
+    EachRadian(state, [](long double x) { return ExtendedMath::Cos(x); });
 }
 void BM_Sinl(benchmark::State &state)
 {

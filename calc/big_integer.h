@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/wide_integer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -159,6 +161,27 @@ public:
         }
         out.Trim();
         return out;
+    }
+
+    // Divides by divisor, which must leave a quotient below 2^128: returns the quotient, and
+    // this becomes the remainder. One quotient bit at a time.
+    UInt128 DivideBy(const BigInteger &divisor)
+    {
+        const int shift = BitLength() - divisor.BitLength();
+        if (shift < 0)
+            return 0;
+        BigInteger shifted = divisor;
+        shifted.ShiftLeft(shift);
+        UInt128 quotient = 0;
+        for (int i = shift; i >= 0; --i) {
+            quotient = quotient << 1;
+            if (!(*this < shifted)) {
+                Subtract(shifted);
+                quotient = quotient | 1;
+            }
+            shifted.ShiftRightOne();
+        }
+        return quotient;
     }
 
     // a - b for a >= b.

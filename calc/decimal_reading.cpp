@@ -4,8 +4,6 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
 // Digits beyond this many significant ones only tell that the value lies above the number
 // they cut off: no midpoint between two extended values has more significant digits (the
 // longest, near the smallest normal, have about 11500), so one nonzero digit in their place
@@ -17,23 +15,12 @@ constexpr std::size_t kMostDigits = 12000;
 constexpr long long kOverflowDigits = 4934;
 constexpr long long kZeroDigits = -4952;
 
-SoftExtended Round(Wide m, int scale, bool inexact)
-{
-    return SoftExtended::FromScaled(static_cast<std::uint64_t>(m >> 64),
-                                    static_cast<std::uint64_t>(m), scale, inexact);
-}
-
-// The top bits of n as a wide integer and a power of two, the bits below as inexact.
+// The top 128 bits of n and a power of two, the bits below as inexact.
 SoftExtended RoundBig(const BigInteger &n, int scale)
 {
-    const int length = n.BitLength();
-    if (length <= 128) {
-        const Wide m = (Wide(n.BitsFrom(64)) << 64) | n.BitsFrom(0);
-        return Round(m, scale, false);
-    }
-    const int low = length - 128;
-    const Wide m = (Wide(n.BitsFrom(low + 64)) << 64) | n.BitsFrom(low);
-    return Round(m, scale + low, n.AnyBitBelow(low));
+    const int low = n.BitLength() <= 128 ? 0 : n.BitLength() - 128;
+    return SoftExtended::FromScaled(n.BitsFrom(low + 64), n.BitsFrom(low), scale + low,
+                                    n.AnyBitBelow(low));
 }
 
 } // namespace
@@ -68,25 +55,14 @@ SoftExtended DecimalToExtended(std::string_view digits, long long exponent10)
         return RoundBig(n, 0);
     }
     // digits / 10^-exponent10, one of the two scaled by a power of two so that the integer
-    // quotient has 66 or 67 bits, found one bit at a time; a remainder left makes it inexact.
+    // quotient has 66 or 67 bits; a remainder left makes it inexact.
     BigInteger divisor(1);
     divisor.MultiplyByPowerOfTen(static_cast<int>(-exponent10));
     const int excess = n.BitLength() - divisor.BitLength() - 66;
-    const int scale = excess;
     if (excess < 0)
         n.ShiftLeft(-excess);
     else
         divisor.ShiftLeft(excess);
-    const int shift = n.BitLength() - divisor.BitLength();
-    divisor.ShiftLeft(shift);
-    Wide quotient = 0;
-    for (int i = shift; i >= 0; --i) {
-        quotient <<= 1;
-        if (!(n < divisor)) {
-            n.Subtract(divisor);
-            quotient |= 1;
-        }
-        divisor.ShiftRightOne();
-    }
-    return Round(quotient, scale, !n.IsZero());
+    const UInt128 quotient = n.DivideBy(divisor);
+    return SoftExtended::FromScaled(quotient.High(), quotient.Low(), excess, !n.IsZero());
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "calc/extended_bits.h"
 #include "calc/sine_cosine.h"
 #include "calc/soft_extended.h"
 #include "calc/target.h"
 
-#include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <cstring>
 
 // The extended type the core computes in on the way into the double registers. On x86 it is
 // long double, the x87 unit's 80-bit format, at the unit's speed. Elsewhere (or with
@@ -18,36 +20,117 @@ using Extended = long double;
 using Extended = SoftExtended;
 #endif
 
-// The operations the keys use, under one name for both types.
+// The two forms of the extended format: the software type on every target, and long double
+// where it is the x87 unit's format (x86, whichever of the two the core computes in).
+template<class T>
+concept ExtendedType = std::same_as<T, SoftExtended> ||
+    (Target::kX86 &&std::same_as<T, long double>);
+
+// The operations the core uses, one list for both forms.
 namespace ExtendedMath {
 
-#ifdef BRUSVENA_X87_EXTENDED
-inline Extended Sqrt(Extended x) { return std::sqrt(x); }
-inline Extended Fmod(Extended x, Extended y) { return std::fmod(x, y); }
-inline Extended NearbyInt(Extended x) { return std::nearbyint(x); }
-inline std::int64_t Truncate(Extended x) { return static_cast<std::int64_t>(x); }
-inline Extended Sin(Extended x) { return RoundedSine(x); }
-inline Extended Cos(Extended x) { return RoundedCosine(x); }
-inline bool IsNan(Extended x) { return std::isnan(x); }
-inline bool IsInf(Extended x) { return std::isinf(x); }
-inline bool IsSubnormal(Extended x) { return std::fpclassify(x) == FP_SUBNORMAL; }
-inline bool SignBit(Extended x) { return std::signbit(x); }
-inline Extended FromUnsigned(std::uint64_t value) { return static_cast<Extended>(value); }
-// The value as long double, exactly.
-inline long double ToLongDouble(Extended x) { return x; }
-#else
-inline Extended Sqrt(Extended x) { return SoftExtended::Sqrt(x); }
-inline Extended Fmod(Extended x, Extended y) { return SoftExtended::Fmod(x, y); }
-inline Extended NearbyInt(Extended x) { return SoftExtended::NearbyInt(x); }
-inline std::int64_t Truncate(Extended x) { return SoftExtended::Truncate(x); }
-inline Extended Sin(Extended x) { return RoundedSine(x); }
-inline Extended Cos(Extended x) { return RoundedCosine(x); }
-inline bool IsNan(Extended x) { return x.IsNan(); }
-inline bool IsInf(Extended x) { return x.IsInf(); }
-inline bool IsSubnormal(Extended x) { return x.IsSubnormal(); }
-inline bool SignBit(Extended x) { return x.SignBit(); }
-inline Extended FromUnsigned(std::uint64_t value) { return SoftExtended::FromUnsigned(value); }
-inline long double ToLongDouble(Extended x) { return x.ToLongDouble(); }
-#endif
+template<class T> inline constexpr bool kSoftware = std::same_as<T, SoftExtended>;
+
+template<ExtendedType T> T Sqrt(T x)
+{
+    if constexpr (kSoftware<T>)
+        return SoftExtended::Sqrt(x);
+    else
+        return std::sqrt(x);
+}
+
+template<ExtendedType T> T Fmod(T x, T y)
+{
+    if constexpr (kSoftware<T>)
+        return SoftExtended::Fmod(x, y);
+    else
+        return std::fmod(x, y);
+}
+
+template<ExtendedType T> T NearbyInt(T x)
+{
+    if constexpr (kSoftware<T>)
+        return SoftExtended::NearbyInt(x);
+    else
+        return std::nearbyint(x);
+}
+
+template<ExtendedType T> std::int64_t Truncate(T x)
+{
+    if constexpr (kSoftware<T>)
+        return SoftExtended::Truncate(x);
+    else
+        return static_cast<std::int64_t>(x);
+}
+
+// The exact value of a 64-bit integer.
+template<ExtendedType T = Extended> T FromUnsigned(std::uint64_t value)
+{
+    if constexpr (kSoftware<T>)
+        return SoftExtended::FromUnsigned(value);
+    else
+        return static_cast<T>(value);
+}
+
+// The bits, and the value of given bits. In the x87 format in memory the significand comes
+// first, then the sign and exponent (little-endian, as x86 is).
+template<ExtendedType T> ExtendedBits BitsOf(T x)
+{
+    if constexpr (kSoftware<T>) {
+        return {x.SignExponent(), x.Significand()};
+    } else {
+        ExtendedBits bits{};
+        std::memcpy(&bits.significand, &x, 8);
+        std::memcpy(&bits.signExponent, reinterpret_cast<const char *>(&x) + 8, 2);
+        return bits;
+    }
+}
+
+template<ExtendedType T = Extended>
+T FromBits(std::uint16_t signExponent, std::uint64_t significand)
+{
+    if constexpr (kSoftware<T>) {
+        return SoftExtended::FromBits(signExponent, significand);
+    } else {
+        T x = 0;
+        std::memcpy(&x, &significand, 8);
+        std::memcpy(reinterpret_cast<char *>(&x) + 8, &signExponent, 2);
+        return x;
+    }
+}
+
+// Sine and cosine of a reduced angle, |x| < 1, rounded correctly to extended: one function of
+// the bits for both forms (calc/sine_cosine.h).
+template<ExtendedType T> T Sin(T x)
+{
+    const ExtendedBits y = RoundedSine(BitsOf(x));
+    return FromBits<T>(y.signExponent, y.significand);
+}
+
+template<ExtendedType T> T Cos(T x)
+{
+    const ExtendedBits y = RoundedCosine(BitsOf(x));
+    return FromBits<T>(y.signExponent, y.significand);
+}
+
+// Classification from the bits, so that no comparison of a signalling NaN raises a flag.
+inline bool IsNan(ExtendedBits b)
+{
+    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.significand << 1) != 0;
+}
+inline bool IsInf(ExtendedBits b)
+{
+    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.significand << 1) == 0;
+}
+inline bool SignBit(ExtendedBits b) { return (b.signExponent & 0x8000) != 0; }
+
+template<ExtendedType T> bool IsNan(T x) { return IsNan(BitsOf(x)); }
+template<ExtendedType T> bool IsInf(T x) { return IsInf(BitsOf(x)); }
+template<ExtendedType T> bool SignBit(T x) { return SignBit(BitsOf(x)); }
+template<ExtendedType T> bool IsSubnormal(T x)
+{
+    const ExtendedBits b = BitsOf(x);
+    return (b.signExponent & 0x7FFF) == 0 && b.significand != 0;
+}
 
 } // namespace ExtendedMath

@@ -9,6 +9,9 @@ void SetFloatingPointSettings()
 {
 #ifdef BRUSVENA_X86
     FloatUnit::WriteControlWord(FloatUnit::ProgramControlWord(FloatUnit::ReadControlWord()));
+    // The first step of the program: the processor is asked here whether it has SSE.
+    if (Target::HasSse())
+        FloatUnit::WriteMxcsr(FloatUnit::ProgramMxcsr(FloatUnit::ReadMxcsr()));
 #endif
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);

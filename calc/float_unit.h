@@ -1,18 +1,14 @@
 #pragma once
 
 #include "calc/extended.h"
+#include "calc/target.h"
 
-#include <cfloat>
 #include <cstdint>
 
 // Extended arithmetic on the way into the double registers, and the floating-point settings
 // it runs under.
 
 #ifdef BRUSVENA_X86
-
-static_assert(LDBL_MANT_DIG == 64,
-              "long double must be the x87 80-bit extended format (64-bit significand) on x86: "
-              "the calculator computes in it and rounds to double on store; build with g++");
 
 namespace FloatUnit {
 
@@ -22,7 +18,7 @@ constexpr std::uint16_t kX87PrecisionField = 0x0300;
 constexpr std::uint16_t kX87PrecisionExtended = 0x0300; // 64-bit significand
 constexpr std::uint16_t kX87RoundingField = 0x0C00;     // 0: to nearest, ties to even
 
-// MXCSR: the six fault masks and the rounding field.
+// MXCSR, where the processor has SSE: the six fault masks and the rounding field.
 constexpr std::uint32_t kSseFaultMasks = 0x1F80;
 constexpr std::uint32_t kSseRoundingField = 0x6000; // 0: to nearest, ties to even
 
@@ -64,6 +60,8 @@ inline void ClearFaultFlags()
     asm volatile("fnstsw %0" : "=m"(status));
     if (status & kFaultFlags)
         asm volatile("fnclex");
+    if (!Target::HasSse())
+        return;
     const std::uint32_t sse = ReadMxcsr();
     if (sse & kFaultFlags)
         WriteMxcsr(sse & ~kFaultFlags);
@@ -74,15 +72,16 @@ inline void ClearFaultFlags()
 // Puts the program's settings in force for one scope with no fault flag pending, whatever the
 // caller had; on exit clears the flags again and restores the caller's settings, so that the
 // scope leaves no pending fault behind. Registers are written only when they differ: fegetenv
-// and fesetenv cost more than a number conversion.
+// and fesetenv cost more than a number conversion. Without SSE (an i686) there is no MXCSR
+// to read: its settings count as the program's.
 class FloatEnvironmentGuard
 {
 public:
     FloatEnvironmentGuard()
         : savedControl_(FloatUnit::ReadControlWord())
-        , savedSse_(FloatUnit::ReadMxcsr())
+        , savedSse_(Target::HasSse() ? FloatUnit::ReadMxcsr() : 0)
         , control_(FloatUnit::ProgramControlWord(savedControl_))
-        , sse_(FloatUnit::ProgramMxcsr(savedSse_))
+        , sse_(Target::HasSse() ? FloatUnit::ProgramMxcsr(savedSse_) : 0)
     {
         FloatUnit::ClearFaultFlags();
         if (control_ != savedControl_)

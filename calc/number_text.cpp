@@ -1,13 +1,13 @@
 #include "calc/number_text.h"
 
 #include "calc/decimal_reading.h"
+#include "calc/decimal_writing.h"
 #include "calc/faults.h"
 #include "calc/float_unit.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -273,21 +273,19 @@ std::int32_t StrToInt(const std::string &text)
 
 Decimal18 NearestDecimal18(Extended value)
 {
-    // to_chars with 17 digits after the point gives the 18-digit integer nearest to
-    // |v| * 10^(18 - X), ties to even, with X already raised when the rounding reached 10^18.
-    // long double holds every extended value exactly, the x87 format itself or the 128-bit
-    // one, so every target writes the same digits.
-    static_assert(LDBL_MANT_DIG >= 64 && LDBL_MAX_EXP >= 16384);
-    char chars[64];
-    const auto written =
-        std::to_chars(chars, chars + sizeof chars, std::fabs(ExtendedMath::ToLongDouble(value)),
-                      std::chars_format::scientific, 17);
+    const ExtendedBits bits = ExtendedMath::BitsOf(value);
+    const int biased = bits.signExponent & 0x7FFF;
+    const EighteenDigits nearest =
+        NearestEighteenDigits(bits.significand, (biased == 0 ? 1 : biased) - 16383 - 63);
     Decimal18 out{};
-    out.digits[0] = chars[0];
-    std::copy(chars + 2, chars + 19, out.digits + 1);
-    int exponent10 = 0; // X - 1
-    std::from_chars(chars + 20 + (chars[20] == '+'), written.ptr, exponent10);
-    out.exponent = exponent10 + 1;
+    // Two halves of nine digits, in 32-bit arithmetic.
+    auto high = static_cast<std::uint32_t>(nearest.digits / 1000000000u);
+    auto low = static_cast<std::uint32_t>(nearest.digits % 1000000000u);
+    for (int k = 17; k >= 9; --k, low /= 10)
+        out.digits[k] = static_cast<char>('0' + low % 10);
+    for (int k = 8; k >= 0; --k, high /= 10)
+        out.digits[k] = static_cast<char>('0' + high % 10);
+    out.exponent = nearest.exponent;
     return out;
 }
 

@@ -1,12 +1,14 @@
 #include "calc/soft_extended.h"
 
+#include "calc/wide_integer.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+using Wide = UInt128;
 
 constexpr int kBias = 16383;
 constexpr int kExponentMask = 0x7FFF;
@@ -38,14 +40,6 @@ void Normalize(Unpacked &u)
     u.scale -= shift;
 }
 
-int BitLength(Wide m)
-{
-    const auto high = static_cast<std::uint64_t>(m >> 64);
-    if (high != 0)
-        return 128 - std::countl_zero(high);
-    return 64 - std::countl_zero(static_cast<std::uint64_t>(m));
-}
-
 // Rounds (m + f) * 2^scale, with f in (0, 1) when sticky and 0 otherwise, to `precision`
 // significant bits, to nearest with ties to even, but to no finer quantum than 2^minQuantum.
 // Returns the kept integer and its quantum: the result is kept * 2^quantum, kept below
@@ -64,25 +58,26 @@ Rounded RoundToBits(Wide m, int scale, bool sticky, int precision, int minQuantu
         quantum = minQuantum;
     const int drop = quantum - scale;
     if (drop <= 0)
-        return {static_cast<std::uint64_t>(m << -drop), quantum};
+        return {(m << -drop).Low(), quantum};
     if (drop > 128)
         return {0, quantum};
+    // kept has at most 64 bits here, and one more after a round-up.
     Wide kept = 0;
     Wide rest = m;
     if (drop < 128) {
         kept = m >> drop;
-        rest = m & ((Wide(1) << drop) - 1);
+        rest = LowBits(m, drop);
     }
     const Wide half = Wide(1) << (drop - 1);
-    const bool up = rest > half || (rest == half && (sticky || (kept & 1) != 0));
+    const bool up = rest > half || (rest == half && (sticky || (kept.Low() & 1) != 0));
     if (up) {
-        ++kept;
-        if (kept >> precision) {
-            kept >>= 1;
+        kept = kept + 1;
+        if ((kept >> precision) != 0) {
+            kept = kept >> 1;
             ++quantum;
         }
     }
-    return {static_cast<std::uint64_t>(kept), quantum};
+    return {kept.Low(), quantum};
 }
 
 SoftExtended Infinity(bool negative)
@@ -119,18 +114,23 @@ SoftExtended Quiet(SoftExtended nan)
     return SoftExtended::FromBits(nan.SignExponent(), nan.Significand() | (1ull << 62));
 }
 
+// The x87 unit's rule for a NaN operand: the NaN, quieted, its sign kept (a subtrahend's too).
+// Of two NaNs a quiet one before a signalling one, then the larger significand, then the
+// positive one.
 SoftExtended PropagateNan(SoftExtended a, SoftExtended b)
 {
     if (!a.IsNan())
         return Quiet(b);
     if (!b.IsNan())
         return Quiet(a);
-    // Both NaN: the x87 unit keeps the one with the larger significand.
-    const std::uint64_t ma = a.Significand() | (1ull << 62);
-    const std::uint64_t mb = b.Significand() | (1ull << 62);
-    if (ma != mb)
-        return Quiet(ma > mb ? a : b);
-    return Quiet((a.SignExponent() & kSignBit) == 0 ? a : b);
+    constexpr std::uint64_t kQuietBit = 1ull << 62;
+    const bool quietA = (a.Significand() & kQuietBit) != 0;
+    const bool quietB = (b.Significand() & kQuietBit) != 0;
+    if (quietA != quietB)
+        return Quiet(quietA ? a : b);
+    if (a.Significand() != b.Significand())
+        return Quiet(a.Significand() > b.Significand() ? a : b);
+    return Quiet(a.SignBit() ? b : a);
 }
 
 bool MagnitudeLess(SoftExtended a, SoftExtended b)
@@ -150,7 +150,8 @@ SoftExtended::SoftExtended(double value)
     const std::uint64_t fraction = bits & ((1ull << 52) - 1);
     const int sign = negative ? kSignBit : 0;
     if (biased == 0x7FF) {
-        significand_ = kIntegerBit | (fraction << 11);
+        // A NaN arrives quiet, as the x87 unit loads a signalling one.
+        significand_ = kIntegerBit | (fraction << 11) | (fraction != 0 ? 1ull << 62 : 0);
         signExponent_ = static_cast<std::uint16_t>(sign | 0x7FFF);
     } else if (biased == 0 && fraction == 0) {
         signExponent_ = static_cast<std::uint16_t>(sign);
@@ -168,7 +169,7 @@ SoftExtended SoftExtended::FromUnsigned(std::uint64_t value)
 SoftExtended SoftExtended::FromScaled(std::uint64_t high, std::uint64_t low, int scale,
                                       bool inexact)
 {
-    return RoundAndPack(false, (Wide(high) << 64) | low, scale, inexact);
+    return RoundAndPack(false, Wide::FromHalves(high, low), scale, inexact);
 }
 
 SoftExtended::operator double() const
@@ -194,17 +195,6 @@ SoftExtended::operator double() const
         return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
     return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
                                  (r.kept & ((1ull << 52) - 1)));
-}
-
-long double SoftExtended::ToLongDouble() const
-{
-    if (IsNan())
-        return SignBit() ? -NAN : NAN;
-    if (IsInf())
-        return SignBit() ? -HUGE_VALL : HUGE_VALL;
-    const Unpacked u = Unpack(*this);
-    const long double magnitude = std::ldexp(static_cast<long double>(u.digits), u.scale);
-    return u.negative ? -magnitude : magnitude;
 }
 
 bool SoftExtended::IsNan() const
@@ -247,18 +237,25 @@ SoftExtended operator+(SoftExtended a, SoftExtended b)
         bm = 0;
         sticky = true;
     } else if (shift < 0) {
-        sticky = (bm & ((Wide(1) << -shift) - 1)) != 0;
-        bm >>= -shift;
+        sticky = LowBits(bm, -shift) != 0;
+        bm = bm >> -shift;
     }
     if (ua.negative == ub.negative)
         return RoundAndPack(ua.negative, am + bm, scale, sticky);
     // The exact difference lies in (am - bm - 1, am - bm] when bits of b were shifted out.
     Wide m = am - bm;
     if (sticky)
-        --m;
+        m = m - 1;
     if (m == 0 && !sticky)
         return Zero(false);
     return RoundAndPack(ua.negative, m, scale, sticky);
+}
+
+SoftExtended operator-(SoftExtended a, SoftExtended b)
+{
+    if (a.IsNan() || b.IsNan())
+        return PropagateNan(a, b);
+    return a + (-b);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b)
@@ -275,7 +272,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b)
         return Zero(negative);
     const Unpacked ua = Unpack(a);
     const Unpacked ub = Unpack(b);
-    return RoundAndPack(negative, Wide(ua.digits) * ub.digits, ua.scale + ub.scale, false);
+    return RoundAndPack(negative, Wide::Product(ua.digits, ub.digits), ua.scale + ub.scale, false);
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b)
@@ -298,13 +295,10 @@ SoftExtended operator/(SoftExtended a, SoftExtended b)
     // 64 quotient bits from the first division, 64 more from the remainder: 128 bits and a
     // sticky remainder, far more than one rounding needs.
     const int pre = ua.digits >= ub.digits ? 63 : 64;
-    const Wide n = Wide(ua.digits) << pre;
-    const auto q1 = static_cast<std::uint64_t>(n / ub.digits);
-    const Wide r1 = n % ub.digits;
-    const Wide n2 = r1 << 64;
-    const auto q2 = static_cast<std::uint64_t>(n2 / ub.digits);
-    const bool sticky = n2 % ub.digits != 0;
-    return RoundAndPack(negative, (Wide(q1) << 64) | q2, ua.scale - pre - 64 - ub.scale, sticky);
+    const auto first = (Wide(ua.digits) << pre).DivideBy(ub.digits);
+    const auto second = Wide::FromHalves(first.remainder, 0).DivideBy(ub.digits);
+    return RoundAndPack(negative, Wide::FromHalves(first.quotient.Low(), second.quotient.Low()),
+                        ua.scale - pre - 64 - ub.scale, second.remainder != 0);
 }
 
 bool operator==(SoftExtended a, SoftExtended b)
@@ -346,22 +340,22 @@ SoftExtended SoftExtended::Sqrt(SoftExtended x)
         pre = 63;
     const Wide m = Wide(u.digits) << pre;
     const int scale = (u.scale - pre) / 2;
-    constexpr Wide kLargest = ~0ull;
-    const double estimate = std::sqrt(static_cast<double>(m));
-    Wide r = estimate >= 0x1p64 ? kLargest : static_cast<std::uint64_t>(estimate);
-    for (int i = 0; i < 3; ++i) // Newton steps from an estimate good to about 50 bits
-        r = (r + m / r) / 2;
-    if (r > kLargest)
-        r = kLargest;
-    while (r * r > m)
+    constexpr std::uint64_t kLargest = ~0ull;
+    // An estimate from the top half, good to about 50 bits, and one Newton step, which leaves
+    // r at the integer root or one above it (r >= 2^63, so the sum has at most 66 bits).
+    const double estimate = std::sqrt(static_cast<double>(m.High())) * 0x1p32;
+    std::uint64_t r = estimate >= 0x1p64 ? kLargest : static_cast<std::uint64_t>(estimate);
+    const Wide next = (m.DivideBy(r).quotient + r) >> 1;
+    r = next.High() != 0 ? kLargest : next.Low();
+    while (Wide::Product(r, r) > m)
         --r;
-    while (r < kLargest && (r + 1) * (r + 1) <= m)
+    while (r < kLargest && Wide::Product(r + 1, r + 1) <= m)
         ++r;
     // The root lies in [r, r + 1): its next bit is 1 when m - r^2 > r (the root is never a
     // midpoint), and the root is exact only when m = r^2.
-    const Wide rest = m - r * r;
+    const Wide rest = m - Wide::Product(r, r);
     const bool half = rest > r;
-    return RoundAndPack(false, (r << 1) | (half ? 1 : 0), scale - 1, half || rest != 0);
+    return RoundAndPack(false, (Wide(r) << 1) | (half ? 1 : 0), scale - 1, half || rest != 0);
 }
 
 SoftExtended SoftExtended::Fmod(SoftExtended x, SoftExtended y)
@@ -382,7 +376,7 @@ SoftExtended SoftExtended::Fmod(SoftExtended x, SoftExtended y)
     std::uint64_t rest = ux.digits % uy.digits;
     while (shift > 0 && rest != 0) {
         const int step = shift < 64 ? shift : 64;
-        rest = static_cast<std::uint64_t>((Wide(rest) << step) % uy.digits);
+        rest = (Wide(rest) << step).DivideBy(uy.digits).remainder;
         shift -= step;
     }
     if (rest == 0)

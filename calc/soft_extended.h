@@ -28,10 +28,6 @@ public:
 
     // Rounded once to the nearest double, ties to even; beyond the double range an infinity.
     explicit operator double() const;
-    // Exact wherever long double holds 64 significant bits and the extended range (the x87
-    // format itself, or the 128-bit format of arm64); the digits of a number are written from
-    // it.
-    long double ToLongDouble() const;
 
     std::uint16_t SignExponent() const { return signExponent_; }
     std::uint64_t Significand() const { return significand_; }
@@ -45,7 +41,7 @@ public:
     SoftExtended operator-() const { return FromBits(signExponent_ ^ 0x8000, significand_); }
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + (-b); }
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b);
     friend SoftExtended operator*(SoftExtended a, SoftExtended b);
     friend SoftExtended operator/(SoftExtended a, SoftExtended b);
     SoftExtended &operator+=(SoftExtended b) { return *this = *this + b; }

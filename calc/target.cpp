@@ -1,5 +1,9 @@
 #include "calc/target.h"
 
+#ifdef BRUSVENA_SSE_ASKED
+#include <cpuid.h>
+#endif
+
 bool Target::HasFusedMultiplyAdd()
 {
 #if defined(BRUSVENA_FMA_ASKED)
@@ -11,3 +15,15 @@ bool Target::HasFusedMultiplyAdd()
     return false;
 #endif
 }
+
+#ifdef BRUSVENA_SSE_ASKED
+bool Target::HasSse()
+{
+    // CPUID leaf 1: bit 25 of EDX. __get_cpuid also checks that the processor has CPUID.
+    static const bool has = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & bit_SSE) != 0;
+    }();
+    return has;
+}
+#endif

@@ -4,20 +4,32 @@
 
 // The facts of the processor the core is built for, decided here and read everywhere else:
 //
-// - BRUSVENA_X86: an x86 processor, 32 or 64 bits: the x87 unit is there.
+// - BRUSVENA_X86: an x86 processor, 32 or 64 bits: the x87 unit is there, and long double is
+//   its 80-bit format.
 // - BRUSVENA_X87_EXTENDED: the core's extended type is long double, the x87 unit's own 80-bit
 //   format; otherwise it is SoftExtended, the same format in software. BRUSVENA_SOFT_EXTENDED
 //   picks the software type on x86 too, to test it there.
+// - BRUSVENA_SSE_ASKED: the SSE unit, and with it the MXCSR register, is asked for at run time
+//   (Debian's 32-bit x86 baseline, the i686, has none); x86-64 always has it.
 // - BRUSVENA_FMA_ASKED: the fused multiply-add is an instruction set extension that the
 //   processor is asked for at run time (x86 with SSE2 doubles; the 32-bit baseline computes
 //   doubles on the x87 unit, where a fused path would round twice).
 // - BRUSVENA_FMA_BUILT_IN: every processor of the target has a fused multiply-add for doubles
 //   (the compiler says so: arm64, s390x, ppc64el, riscv64).
+// - BRUSVENA_BUILTIN_INT128: the compiler has an unsigned 128-bit integer type (the 64-bit
+//   targets); elsewhere (armhf, i386) the core's UInt128 is two 64-bit halves.
 #if defined(__x86_64__) || defined(__i386__)
 #define BRUSVENA_X86 1
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
+              "long double must be the x87 80-bit extended format on x86: the calculator "
+              "computes in it and rounds to double on store; build with g++ or clang");
 #endif
 
-#if defined(BRUSVENA_X86) && LDBL_MANT_DIG == 64 && !defined(BRUSVENA_SOFT_EXTENDED)
+#if defined(BRUSVENA_X86) && !defined(__SSE__)
+#define BRUSVENA_SSE_ASKED 1
+#endif
+
+#if defined(BRUSVENA_X86) && !defined(BRUSVENA_SOFT_EXTENDED)
 #define BRUSVENA_X87_EXTENDED 1
 #endif
 
@@ -25,6 +37,10 @@
 #define BRUSVENA_FMA_ASKED 1
 #elif !defined(BRUSVENA_X86) && defined(__FP_FAST_FMA)
 #define BRUSVENA_FMA_BUILT_IN 1
+#endif
+
+#ifdef __SIZEOF_INT128__
+#define BRUSVENA_BUILTIN_INT128 1
 #endif
 
 namespace Target {
@@ -43,5 +59,14 @@ inline constexpr bool kX87Extended = false;
 
 // Whether the processor has a fused multiply-add for doubles that the core may use.
 bool HasFusedMultiplyAdd();
+
+// Whether the processor has the SSE unit and its MXCSR register: asked once, at the first call
+// (the program's first step sets the floating-point settings), where it is not known at build
+// time.
+#ifdef BRUSVENA_SSE_ASKED
+bool HasSse();
+#else
+constexpr bool HasSse() { return kX86; }
+#endif
 
 } // namespace Target

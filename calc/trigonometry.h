@@ -1,38 +1,14 @@
 #pragma once
 
+#include "calc/extended.h"
 #include "calc/faults.h"
-#include "calc/sine_cosine.h"
-#include "calc/soft_extended.h"
-
-#include <cmath>
-#include <cstdint>
 
 // The arithmetic of the four trigonometric keys on an extended type E: long double where it
 // is the x87 format, or SoftExtended. The keys use Extended; the tests run both types in one
 // program and compare them.
 
-// The few operations of the reduction, under one name for both types.
-namespace ReductionArithmetic {
-
-inline long double Fmod(long double x, long double y) { return std::fmod(x, y); }
-inline long double NearbyInt(long double x) { return std::nearbyint(x); }
-inline std::int64_t Truncate(long double x) { return static_cast<std::int64_t>(x); }
-inline bool SignBit(long double x) { return std::signbit(x); }
-
-inline SoftExtended Fmod(SoftExtended x, SoftExtended y) { return SoftExtended::Fmod(x, y); }
-inline SoftExtended NearbyInt(SoftExtended x) { return SoftExtended::NearbyInt(x); }
-inline std::int64_t Truncate(SoftExtended x) { return SoftExtended::Truncate(x); }
-inline bool SignBit(SoftExtended x) { return x.SignBit(); }
-
-} // namespace ReductionArithmetic
-
 // pi rounded to the nearest extended value.
-template<typename E> E Pi();
-template<> inline long double Pi<long double>() { return 3.141592653589793238462643383279502884L; }
-template<> inline SoftExtended Pi<SoftExtended>()
-{
-    return SoftExtended::FromBits(0x4000, 0xC90FDAA22168C235ull);
-}
+template<ExtendedType E> E Pi() { return ExtendedMath::FromBits<E>(0x4000, 0xC90FDAA22168C235ull); }
 
 // The angle as AngleRadians holds it: degrees times pi / 180.
 template<typename E> E AngleInRadians(double degrees) { return Pi<E>() * E(degrees) / E(180.0); }
@@ -49,7 +25,7 @@ template<typename E> struct ReducedAngle
 
 template<typename E> ReducedAngle<E> ReduceDegrees(double degrees)
 {
-    using namespace ReductionArithmetic;
+    using namespace ExtendedMath;
     const E turn = Fmod(E(degrees), E(360.0));
     const E quadrants = NearbyInt(turn / E(90.0));
     E remainder = turn - quadrants * E(90.0);
@@ -71,8 +47,8 @@ template<typename E> struct SineCosineOf
 template<typename E> SineCosineOf<E> SineCosineOfDegrees(double degrees)
 {
     const ReducedAngle<E> angle = ReduceDegrees<E>(degrees);
-    const E s = RoundedSine(angle.radians);
-    const E c = RoundedCosine(angle.radians);
+    const E s = ExtendedMath::Sin(angle.radians);
+    const E c = ExtendedMath::Cos(angle.radians);
     switch (angle.quadrant) {
     case 1:
         return {c, -s};

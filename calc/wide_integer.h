@@ -1,22 +1,27 @@
 #pragma once
 
+#include "calc/target.h"
+
+#include <bit>
+#include <compare>
 #include <cstdint>
 
-// The full 128-bit product of two 64-bit integers, in two halves. Where the compiler has a
-// 128-bit integer type it does the multiply in one instruction; elsewhere (32-bit targets) it
-// is put together from four 32 x 32 -> 64 products.
+// Unsigned 128-bit integers for the exact arithmetic of the software extended type and the
+// number conversions. UInt128 is the compiler's unsigned __int128 underneath where there is
+// one (64-bit targets: one instruction for a multiply, the library's division) and two 64-bit
+// halves elsewhere (armhf, i386). PortableUInt128, the form in halves, exists on every target
+// so that the tests compare the two on x86-64.
+
+// The full 128-bit product of two 64-bit integers, in two halves.
 struct Product128
 {
     std::uint64_t high;
     std::uint64_t low;
 };
 
-inline Product128 MultiplyFull(std::uint64_t a, std::uint64_t b)
+// The product put together from four 32 x 32 -> 64 products.
+constexpr Product128 MultiplyFullPortable(std::uint64_t a, std::uint64_t b)
 {
-#ifdef __SIZEOF_INT128__
-    __extension__ const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-#else
     const std::uint64_t aLow = a & 0xFFFFFFFFu;
     const std::uint64_t aHigh = a >> 32;
     const std::uint64_t bLow = b & 0xFFFFFFFFu;
@@ -29,5 +34,259 @@ inline Product128 MultiplyFull(std::uint64_t a, std::uint64_t b)
     const std::uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
     return {highHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32),
             (middle << 32) | (lowLow & 0xFFFFFFFFu)};
+}
+
+inline Product128 MultiplyFull(std::uint64_t a, std::uint64_t b)
+{
+#ifdef BRUSVENA_BUILTIN_INT128
+    __extension__ const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    return MultiplyFullPortable(a, b);
 #endif
+}
+
+// A quotient of at most 64 bits and its remainder.
+struct NarrowDivision
+{
+    std::uint64_t quotient;
+    std::uint64_t remainder;
+};
+
+// (high * 2^64 + low) / divisor for high < divisor, so that the quotient fits in 64 bits:
+// long division in base 2^32 with the divisor normalised (Knuth's algorithm D, two quotient
+// digits, each estimated from the top digits and corrected at most twice).
+constexpr NarrowDivision DivideNarrowPortable(std::uint64_t high, std::uint64_t low,
+                                              std::uint64_t divisor)
+{
+    constexpr std::uint64_t kBase = 1ull << 32;
+    const int shift = std::countl_zero(divisor);
+    const std::uint64_t d = divisor << shift;
+    const std::uint64_t dHigh = d >> 32;
+    const std::uint64_t dLow = d & 0xFFFFFFFFu;
+    const std::uint64_t top = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+    const std::uint64_t bottom = low << shift;
+    const std::uint64_t bottomHigh = bottom >> 32;
+    const std::uint64_t bottomLow = bottom & 0xFFFFFFFFu;
+
+    // One quotient digit of (rest * 2^32 + next) / d, for rest < d; rest becomes the remainder.
+    auto digit = [&](std::uint64_t &rest, std::uint64_t next) {
+        std::uint64_t q = rest / dHigh;
+        std::uint64_t r = rest - q * dHigh;
+        while (q >= kBase || q * dLow > (r << 32) + next) {
+            --q;
+            r += dHigh;
+            if (r >= kBase)
+                break;
+        }
+        // Modulo 2^64: the true value is below d.
+        rest = (rest << 32) + next - q * d;
+        return q;
+    };
+    std::uint64_t rest = top;
+    const std::uint64_t q1 = digit(rest, bottomHigh);
+    const std::uint64_t q0 = digit(rest, bottomLow);
+    return {(q1 << 32) | q0, rest >> shift};
+}
+
+class PortableUInt128
+{
+public:
+    constexpr PortableUInt128() = default;
+    constexpr PortableUInt128(std::uint64_t low)
+        : low_(low)
+    {}
+    static constexpr PortableUInt128 FromHalves(std::uint64_t high, std::uint64_t low)
+    {
+        PortableUInt128 out;
+        out.high_ = high;
+        out.low_ = low;
+        return out;
+    }
+    static constexpr PortableUInt128 Product(std::uint64_t a, std::uint64_t b)
+    {
+        const Product128 p = MultiplyFullPortable(a, b);
+        return FromHalves(p.high, p.low);
+    }
+
+    constexpr std::uint64_t High() const { return high_; }
+    constexpr std::uint64_t Low() const { return low_; }
+
+    friend constexpr PortableUInt128 operator+(PortableUInt128 a, PortableUInt128 b)
+    {
+        const std::uint64_t low = a.low_ + b.low_;
+        return FromHalves(a.high_ + b.high_ + (low < a.low_ ? 1 : 0), low);
+    }
+    friend constexpr PortableUInt128 operator-(PortableUInt128 a, PortableUInt128 b)
+    {
+        return FromHalves(a.high_ - b.high_ - (a.low_ < b.low_ ? 1 : 0), a.low_ - b.low_);
+    }
+    // Shifts by 0 to 127 places.
+    friend constexpr PortableUInt128 operator<<(PortableUInt128 a, int shift)
+    {
+        if (shift == 0)
+            return a;
+        if (shift >= 64)
+            return FromHalves(a.low_ << (shift - 64), 0);
+        return FromHalves((a.high_ << shift) | (a.low_ >> (64 - shift)), a.low_ << shift);
+    }
+    friend constexpr PortableUInt128 operator>>(PortableUInt128 a, int shift)
+    {
+        if (shift == 0)
+            return a;
+        if (shift >= 64)
+            return FromHalves(0, a.high_ >> (shift - 64));
+        return FromHalves(a.high_ >> shift, (a.low_ >> shift) | (a.high_ << (64 - shift)));
+    }
+    friend constexpr PortableUInt128 operator|(PortableUInt128 a, PortableUInt128 b)
+    {
+        return FromHalves(a.high_ | b.high_, a.low_ | b.low_);
+    }
+    friend constexpr PortableUInt128 operator&(PortableUInt128 a, PortableUInt128 b)
+    {
+        return FromHalves(a.high_ & b.high_, a.low_ & b.low_);
+    }
+    friend constexpr bool operator==(PortableUInt128 a, PortableUInt128 b) = default;
+    friend constexpr std::strong_ordering operator<=>(PortableUInt128 a, PortableUInt128 b)
+    {
+        return a.high_ != b.high_ ? a.high_ <=> b.high_ : a.low_ <=> b.low_;
+    }
+
+    // The quotient and remainder of a division by a 64-bit divisor.
+    struct Division;
+    constexpr Division DivideBy(std::uint64_t divisor) const;
+
+private:
+    std::uint64_t high_ = 0;
+    std::uint64_t low_ = 0;
+};
+
+struct PortableUInt128::Division
+{
+    PortableUInt128 quotient;
+    std::uint64_t remainder;
+};
+
+constexpr PortableUInt128::Division PortableUInt128::DivideBy(std::uint64_t divisor) const
+{
+    const NarrowDivision low = DivideNarrowPortable(high_ % divisor, low_, divisor);
+    return {FromHalves(high_ / divisor, low.quotient), low.remainder};
+}
+
+#ifdef BRUSVENA_BUILTIN_INT128
+class BuiltinUInt128
+{
+    __extension__ typedef unsigned __int128 Native;
+
+public:
+    constexpr BuiltinUInt128() = default;
+    constexpr BuiltinUInt128(std::uint64_t low)
+        : value_(low)
+    {}
+    static constexpr BuiltinUInt128 FromHalves(std::uint64_t high, std::uint64_t low)
+    {
+        return BuiltinUInt128((Native(high) << 64) | low, 0);
+    }
+    static constexpr BuiltinUInt128 Product(std::uint64_t a, std::uint64_t b)
+    {
+        return BuiltinUInt128(Native(a) * b, 0);
+    }
+
+    constexpr std::uint64_t High() const { return static_cast<std::uint64_t>(value_ >> 64); }
+    constexpr std::uint64_t Low() const { return static_cast<std::uint64_t>(value_); }
+
+    friend constexpr BuiltinUInt128 operator+(BuiltinUInt128 a, BuiltinUInt128 b)
+    {
+        return BuiltinUInt128(a.value_ + b.value_, 0);
+    }
+    friend constexpr BuiltinUInt128 operator-(BuiltinUInt128 a, BuiltinUInt128 b)
+    {
+        return BuiltinUInt128(a.value_ - b.value_, 0);
+    }
+    friend constexpr BuiltinUInt128 operator<<(BuiltinUInt128 a, int shift)
+    {
+        return BuiltinUInt128(a.value_ << shift, 0);
+    }
+    friend constexpr BuiltinUInt128 operator>>(BuiltinUInt128 a, int shift)
+    {
+        return BuiltinUInt128(a.value_ >> shift, 0);
+    }
+    friend constexpr BuiltinUInt128 operator|(BuiltinUInt128 a, BuiltinUInt128 b)
+    {
+        return BuiltinUInt128(a.value_ | b.value_, 0);
+    }
+    friend constexpr BuiltinUInt128 operator&(BuiltinUInt128 a, BuiltinUInt128 b)
+    {
+        return BuiltinUInt128(a.value_ & b.value_, 0);
+    }
+    friend constexpr bool operator==(BuiltinUInt128 a, BuiltinUInt128 b) = default;
+    friend constexpr std::strong_ordering operator<=>(BuiltinUInt128 a, BuiltinUInt128 b)
+    {
+        return a.value_ <=> b.value_;
+    }
+
+    struct Division;
+    constexpr Division DivideBy(std::uint64_t divisor) const;
+
+private:
+    constexpr BuiltinUInt128(Native value, int)
+        : value_(value)
+    {}
+
+    Native value_ = 0;
+};
+
+struct BuiltinUInt128::Division
+{
+    BuiltinUInt128 quotient;
+    std::uint64_t remainder;
+};
+
+constexpr BuiltinUInt128::Division BuiltinUInt128::DivideBy(std::uint64_t divisor) const
+{
+    return {BuiltinUInt128(value_ / divisor, 0), static_cast<std::uint64_t>(value_ % divisor)};
+}
+
+using UInt128 = BuiltinUInt128;
+#else
+using UInt128 = PortableUInt128;
+#endif
+
+// The operations common to both forms, on their halves.
+
+// The number of bits up to the highest one set; 0 for zero.
+template<class Wide> constexpr int BitLength(Wide x)
+{
+    if (x.High() != 0)
+        return 128 - std::countl_zero(x.High());
+    return 64 - std::countl_zero(x.Low());
+}
+
+// x modulo 2^count, for count from 0 to 128.
+template<class Wide> constexpr Wide LowBits(Wide x, int count)
+{
+    if (count >= 128)
+        return x;
+    if (count >= 64)
+        return Wide::FromHalves(x.High() & ((std::uint64_t(1) << (count - 64)) - 1), x.Low());
+    return Wide(x.Low() & ((std::uint64_t(1) << count) - 1));
+}
+
+// The full 256-bit product of two 128-bit integers, in two halves.
+template<class Wide> struct WideProduct
+{
+    Wide high;
+    Wide low;
+};
+
+template<class Wide> constexpr WideProduct<Wide> MultiplyFull(Wide a, Wide b)
+{
+    const Wide lowLow = Wide::Product(a.Low(), b.Low());
+    const Wide highLow = Wide::Product(a.High(), b.Low());
+    const Wide lowHigh = Wide::Product(a.Low(), b.High());
+    const Wide highHigh = Wide::Product(a.High(), b.High());
+    // The middle column: at most 3 (2^64 - 1), no overflow.
+    const Wide middle = Wide(lowLow.High()) + Wide(highLow.Low()) + Wide(lowHigh.Low());
+    return {highHigh + Wide(highLow.High()) + Wide(lowHigh.High()) + Wide(middle.High()),
+            Wide::FromHalves(middle.Low(), lowLow.Low())};
 }

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -80,6 +81,19 @@ std::string NumberText(std::mt19937_64 &random)
         return kSpecial[random() % std::size(kSpecial)];
     }
     }
+}
+
+// A double uniform in [low, high) as libstdc++'s uniform_real_distribution draws it from one
+// 64-bit number on x86-64, (high - low) u + low with every step rounded once to double; here
+// the roundings are made explicit, so that 32-bit x86, which computes doubles on the x87 unit
+// with more precision, draws the same cases.
+double UniformDouble(std::mt19937_64 &random, double low, double high)
+{
+    double u = std::ldexp(static_cast<double>(SoftExtended::FromUnsigned(random())), -64);
+    if (u >= 1.0)
+        u = std::nextafter(1.0, 0.0);
+    const double width = std::fma(1.0, high, -low);
+    return std::fma(1.0, std::fma(width, u, 0.0), low);
 }
 
 std::string Typed(const std::string &text) { return "[" + text + "]"; }
@@ -182,9 +196,8 @@ void AddTrigCases(std::vector<CrossCase> &cases, std::mt19937_64 &random)
         "89,9999999", "1E300", "5,3E20", "-1E-320", "450",  "720"};
     for (int i = 0; i < 150; ++i)
         angles.push_back(NumberText(random));
-    std::uniform_real_distribution<double> degrees(-720.0, 720.0);
     for (int i = 0; i < 100; ++i)
-        angles.push_back(FloatToStr(degrees(random)));
+        angles.push_back(FloatToStr(UniformDouble(random, -720.0, 720.0)));
     for (const std::string &angle : angles)
         for (const char *key : {"sin", "cos", "tg", "ctg"})
             cases.push_back({"trig", Typed(angle) + " " + key});
@@ -205,9 +218,8 @@ void AddPowerCases(std::vector<CrossCase> &cases, std::mt19937_64 &random)
           "[-1] x^y [2147483647] =", "[-1] x^y [-2147483648] =", "[1,0000001] x^y [1000000] =",
           "[1,424] x^y [3] =",       "[0,1] x^y [330] =",        "[10] x^y [-330] ="})
         cases.push_back({"keys", keys});
-    std::uniform_real_distribution<double> nearOne(0.99, 1.01);
     for (int i = 0; i < 60; ++i) {
-        const double base = nearOne(random) * (i % 3 == 0 ? -1 : 1);
+        const double base = UniformDouble(random, 0.99, 1.01) * (i % 3 == 0 ? -1 : 1);
         const auto steps = static_cast<long long>(1 + random() % 80000) * (i % 4 == 0 ? -1 : 1);
         cases.push_back(
             {"keys", Typed(FloatToStr(base)) + " x^y " + Typed(std::to_string(steps)) + " ="});
@@ -332,7 +344,7 @@ std::string CrossCaseOutcome(const CrossCase &c)
         out = KeyOutcomeLine(c.input);
     } else if (c.kind == "read") {
         try {
-            const ExtendedBits bits = BitsOf(StrToFloat(c.input));
+            const ExtendedBits bits = ExtendedMath::BitsOf(StrToFloat(c.input));
             char text[40];
             std::snprintf(text, sizeof text, "%04x:%016" PRIx64, bits.signExponent,
                           bits.significand);

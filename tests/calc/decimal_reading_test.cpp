@@ -1,6 +1,7 @@
 #include "calc/decimal_reading.h"
 
 #include "tests/calc/extended_testing.h"
+#include "tests/calc/loop_share.h"
 
 #include "calc/big_integer.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+#ifdef BRUSVENA_X86
 
 std::string Hex(SoftExtended x)
 {
@@ -54,7 +55,7 @@ private:
 TEST_F(AgainstTheLibrary, RandomTexts)
 {
     std::mt19937_64 random(31);
-    for (int i = 0; i < 8000; ++i) {
+    for (int i = 0; i < Shared(8000); ++i) {
         const int length = 1 + static_cast<int>(random() % (i % 10 == 0 ? 400 : 30));
         std::string digits;
         for (int k = 0; k < length; ++k)
@@ -80,7 +81,7 @@ TEST_F(AgainstTheLibrary, TextsAtTheEndsOfTheRange)
 TEST_F(AgainstTheLibrary, MidpointsAndTheirNeighbours)
 {
     std::mt19937_64 random(32);
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < Shared(160); ++i) {
         SoftExtended x;
         switch (i % 4) {
         case 0:
@@ -115,7 +116,7 @@ TEST_F(AgainstTheLibrary, MidpointsAndTheirNeighbours)
 TEST_F(AgainstTheLibrary, VeryLongTexts)
 {
     std::mt19937_64 random(33);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < Shared(20); ++i) {
         std::string digits = "1";
         const std::size_t length = 11990 + random() % 30;
         digits.append(length, '0');
@@ -128,6 +129,10 @@ TEST_F(AgainstTheLibrary, VeryLongTexts)
         ExpectSame(std::string(20000, '9'), -20000 - static_cast<long long>(random() % 4930));
     }
 }
+
+#else
+
+TEST(AgainstTheLibrary, NeedsTheX87Unit) { GTEST_SKIP() << "no x87 unit to compare with"; }
 
 #endif
 

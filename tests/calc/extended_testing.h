@@ -1,54 +1,44 @@
 #pragma once
 
 #include "calc/big_integer.h"
+#include "calc/decimal_reading.h"
 #include "calc/extended.h"
 #include "calc/soft_extended.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <string>
+#include <string_view>
 
-// Extended values for the tests on every target, from long double literals: exact where long
-// double is the x87 format, rounded once to nearest from the 128-bit format of arm64 (a
-// literal then rounds twice, which the few constants of the tests are far from).
-inline Extended Ext(long double x)
+// Extended values for the tests on every target, from decimal texts such as "-1.5e-3",
+// correctly rounded by the exact big-integer reader; on x86 that is independent of
+// StrToFloat, which reads through the C library there.
+inline Extended Ext(std::string_view text)
 {
-#ifdef BRUSVENA_X87_EXTENDED
-    return x;
-#else
-    if (std::isnan(x) || std::isinf(x) || x == 0)
-        return SoftExtended(static_cast<double>(x));
-    int exponent = 0;
-    const long double scaled = std::ldexp(std::frexp(std::fabs(x), &exponent), 64);
-    const auto high = static_cast<std::uint64_t>(scaled);
-    const long double rest = std::ldexp(scaled - static_cast<long double>(high), 64);
-    const auto low = static_cast<std::uint64_t>(rest);
-    const SoftExtended value =
-        SoftExtended::FromScaled(high, low, exponent - 128, rest != static_cast<long double>(low));
-    return std::signbit(x) ? -value : value;
-#endif
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    std::string digits;
+    long long exponent10 = 0;
+    bool fraction = false;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        digits += text[i];
+        exponent10 -= fraction ? 1 : 0;
+    }
+    if (i < text.size())
+        exponent10 += std::stoll(std::string(text.substr(i + 1)));
+    const SoftExtended magnitude = DecimalToExtended(digits, exponent10);
+    const SoftExtended value = negative ? -magnitude : magnitude;
+    return ExtendedMath::FromBits(value.SignExponent(), value.Significand());
 }
 
 // The ends of the extended range.
-inline Extended SmallestSubnormalExtended()
-{
-#ifdef BRUSVENA_X87_EXTENDED
-    return std::numeric_limits<long double>::denorm_min();
-#else
-    return SoftExtended::FromBits(0, 1);
-#endif
-}
-
-inline Extended LargestExtended()
-{
-#ifdef BRUSVENA_X87_EXTENDED
-    return std::numeric_limits<long double>::max();
-#else
-    return SoftExtended::FromBits(0x7FFE, ~0ull);
-#endif
-}
+inline Extended SmallestSubnormalExtended() { return ExtendedMath::FromBits(0, 1); }
+inline Extended LargestExtended() { return ExtendedMath::FromBits(0x7FFE, ~0ull); }
 
 // Equal values with equal signs, or both NaN.
 inline bool SameValue(Extended a, Extended b)
@@ -57,27 +47,18 @@ inline bool SameValue(Extended a, Extended b)
     return (a == b && SignBit(a) == SignBit(b)) || (IsNan(a) && IsNan(b));
 }
 
-inline ExtendedBits BitsOf(Extended x)
-{
-#ifdef BRUSVENA_X87_EXTENDED
-    ExtendedBits bits{};
-    std::memcpy(&bits.significand, &x, 8);
-    std::memcpy(&bits.signExponent, reinterpret_cast<const char *>(&x) + 8, 2);
-    return bits;
-#else
-    return {x.SignExponent(), x.Significand()};
-#endif
-}
-
-// The software type with the bits of an x87 extended value, where long double is one.
+#ifdef BRUSVENA_X86
+// The software type with the bits of an x87 extended value, and the other way round.
 inline SoftExtended SoftFromX87(long double x)
 {
-    std::uint64_t significand = 0;
-    std::uint16_t signExponent = 0;
-    std::memcpy(&significand, &x, 8);
-    std::memcpy(&signExponent, reinterpret_cast<const char *>(&x) + 8, 2);
-    return SoftExtended::FromBits(signExponent, significand);
+    const ExtendedBits bits = ExtendedMath::BitsOf(x);
+    return SoftExtended::FromBits(bits.signExponent, bits.significand);
 }
+inline long double X87FromSoft(SoftExtended x)
+{
+    return ExtendedMath::FromBits<long double>(x.SignExponent(), x.Significand());
+}
+#endif
 
 // The exact decimal value of the midpoint between an extended value and the next one above:
 // digits * 10^exponent10.

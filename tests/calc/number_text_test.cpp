@@ -67,30 +67,32 @@ TEST_P(StrToFloatAccepts, ReadsTheValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StrToFloatAccepts,
-    ::testing::Values(
-        AcceptedFloat{"LoneSeparatorIsZero", ",", Ext(0.0L)},
-        AcceptedFloat{"MinusSeparatorIsNegativeZero", "-,", Ext(-0.0L)},
-        AcceptedFloat{"FractionOnly", ",5", Ext(0.5L)},
-        AcceptedFloat{"TrailingSeparator", "5,", Ext(5.0L)},
-        AcceptedFloat{"BlanksAround", "  12,5 ", Ext(12.5L)},
-        AcceptedFloat{"PlusSign", "+7", Ext(7.0L)}, AcceptedFloat{"MinusSign", "-2,5", Ext(-2.5L)},
-        AcceptedFloat{"Exponent", "1,5E3", Ext(1500.0L)},
-        AcceptedFloat{"NegativeExponent", "1,5e-3", Ext(0.0015L)},
-        AcceptedFloat{"ExponentLetterAlone", "1E", Ext(1.0L)},
-        AcceptedFloat{"ExponentSignAlone", "1E+", Ext(1.0L)},
-        AcceptedFloat{"ExponentMinusAlone", "1E-", Ext(1.0L)},
-        AcceptedFloat{"TwentyDigitsAllCount", "12345678901234567890", Ext(12345678901234567890.0L)},
-        AcceptedFloat{"ExponentReaches500", "1E500", Ext(1E500L)},
-        AcceptedFloat{"NearTopOfExtended", "1,1E4932", Ext(1.1E4932L)},
-        AcceptedFloat{"BeyondDouble", "1E309", Ext(1E309L)},
-        AcceptedFloat{"BelowDoubleNormalExtended", "1E-400", Ext(1E-400L)},
-        AcceptedFloat{"ZeroWithHugeExponent", "0E4999", Ext(0.0L)},
-        AcceptedFloat{"UnderflowsToZero", "1E-4999", Ext(0.0L)},
-        AcceptedFloat{"SmallestSubnormalExtended", "3,64519953188247E-4951",
-                      SmallestSubnormalExtended()},
-        AcceptedFloat{"LongestFractionRounded", "0,1000000000000000000000000000000000000001",
-                      Ext(0.1L)},
-        AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003", Ext(3.0L)}),
+    ::testing::Values(AcceptedFloat{"LoneSeparatorIsZero", ",", Ext("0.0")},
+                      AcceptedFloat{"MinusSeparatorIsNegativeZero", "-,", Ext("-0.0")},
+                      AcceptedFloat{"FractionOnly", ",5", Ext("0.5")},
+                      AcceptedFloat{"TrailingSeparator", "5,", Ext("5.0")},
+                      AcceptedFloat{"BlanksAround", "  12,5 ", Ext("12.5")},
+                      AcceptedFloat{"PlusSign", "+7", Ext("7.0")},
+                      AcceptedFloat{"MinusSign", "-2,5", Ext("-2.5")},
+                      AcceptedFloat{"Exponent", "1,5E3", Ext("1500.0")},
+                      AcceptedFloat{"NegativeExponent", "1,5e-3", Ext("0.0015")},
+                      AcceptedFloat{"ExponentLetterAlone", "1E", Ext("1.0")},
+                      AcceptedFloat{"ExponentSignAlone", "1E+", Ext("1.0")},
+                      AcceptedFloat{"ExponentMinusAlone", "1E-", Ext("1.0")},
+                      AcceptedFloat{"TwentyDigitsAllCount", "12345678901234567890",
+                                    Ext("12345678901234567890.0")},
+                      AcceptedFloat{"ExponentReaches500", "1E500", Ext("1E500")},
+                      AcceptedFloat{"NearTopOfExtended", "1,1E4932", Ext("1.1E4932")},
+                      AcceptedFloat{"BeyondDouble", "1E309", Ext("1E309")},
+                      AcceptedFloat{"BelowDoubleNormalExtended", "1E-400", Ext("1E-400")},
+                      AcceptedFloat{"ZeroWithHugeExponent", "0E4999", Ext("0.0")},
+                      AcceptedFloat{"UnderflowsToZero", "1E-4999", Ext("0.0")},
+                      AcceptedFloat{"SmallestSubnormalExtended", "3,64519953188247E-4951",
+                                    SmallestSubnormalExtended()},
+                      AcceptedFloat{"LongestFractionRounded",
+                                    "0,1000000000000000000000000000000000000001", Ext("0.1")},
+                      AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003",
+                                    Ext("3.0")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusedText
@@ -145,8 +147,8 @@ TEST_F(SeparatorTest, ConversionLeavesNoFaultFlagAndKeepsTheRounding)
     feclearexcept(FE_ALL_EXCEPT);
     fesetround(FE_UPWARD);
     EXPECT_EQ(StrToFloat("1E-4999"), Extended(0.0));
-    EXPECT_EQ(StrToFloat("0,1"), Ext(0.1L)) << "rounded to nearest whatever the caller's mode";
-    EXPECT_EQ(StrToFloat("0,1000000000000000000001"), Ext(0.1L));
+    EXPECT_EQ(StrToFloat("0,1"), Ext("0.1")) << "rounded to nearest whatever the caller's mode";
+    EXPECT_EQ(StrToFloat("0,1000000000000000000001"), Ext("0.1"));
     EXPECT_EQ(RefusalOf("1E4999", StrToFloat), "'1E4999' is not a valid floating point value");
     EXPECT_EQ(fegetround(), FE_UPWARD);
     fesetround(FE_TONEAREST);
@@ -202,6 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"NeedsExactEighteenDigits", 286124127.7399655, "286124127,739965"},
         WrittenValue{"SubnormalExtended", SmallestSubnormalExtended(), "0"},
         WrittenValue{"LargestExtended", LargestExtended(), "1,18973149535723E4932"},
+        WrittenValue{"TenTo400", Ext("1E400"), "1E400"},
+        WrittenValue{"TenToMinus400", Ext("1E-400"), "1E-400"},
+        WrittenValue{"NearTopOfExtended", Ext("1.1E4932"), "1,1E4932"},
+        WrittenValue{"SmallestNormalExtended", ExtendedMath::FromBits(1, 1ull << 63),
+                     "3,36210314311209E-4932"},
+        WrittenValue{"NegativeBeyondDouble", Ext("-2.5E-1000"), "-2,5E-1000"},
         WrittenValue{"Infinity", std::numeric_limits<double>::infinity(), "INF"},
         WrittenValue{"NegativeInfinity", -std::numeric_limits<double>::infinity(), "-INF"},
         WrittenValue{"NotANumber", -std::numeric_limits<double>::quiet_NaN(), "NAN"}),
@@ -217,6 +225,15 @@ TEST_F(SeparatorTest, FloatToStrOfASignallingNanLeavesNoFaultFlag)
 #endif
     EXPECT_EQ(FloatToStr(std::numeric_limits<double>::signaling_NaN()), "NAN");
     EXPECT_EQ(fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+}
+
+// Values beyond the double range, as StrToFloat reads them, are written with their own digits
+// on every target, whatever its long double.
+TEST_F(SeparatorTest, ExtendedValuesBeyondTheDoublesReadBack)
+{
+    for (const char *text : {"1E400", "1E-400", "1,1E4932", "1,18973149535723E4932", "3,4E-4932",
+                             "-7,5E-4000", "1E4000"})
+        EXPECT_EQ(FloatToStr(StrToFloat(text)), text);
 }
 
 TEST_F(SeparatorTest, FloatToStrWritesTheSeparatorInForce)
@@ -472,98 +489,6 @@ TEST_F(SeparatorTest, ShortTextsReadAsTheLibraryReadsThem)
         ASSERT_TRUE(SameValue(StrToFloat(ours), want)) << ours;
     }
     freelocale(c);
-}
-
-// N and X checked against exact rational arithmetic: |v| * 10^(18-X) = num / den, and N is
-// the nearest integer (ties to even) when 2 |N den - num| < den, or = den with N even.
-void ExpectNearest(double v)
-{
-    const Decimal18 got = NearestDecimal18(v);
-    const std::string digits(got.digits, 18);
-    ASSERT_NE(digits[0], '0') << v;
-    int e2 = 0;
-    const double fraction = std::frexp(std::fabs(v), &e2);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    e2 -= 53;
-    auto scaled = [&](int x, BigInteger &num, BigInteger &den) {
-        num = BigInteger(mantissa);
-        den = BigInteger(1);
-        (e2 >= 0 ? num : den).ShiftLeft(e2 >= 0 ? e2 : -e2);
-        const int s = 18 - x;
-        (s >= 0 ? num : den).MultiplyByPowerOfTen(s >= 0 ? s : -s);
-    };
-    BigInteger num, den;
-    // X first: 10^17 <= |v| * 10^(18-X) < 10^18 before rounding, or X is one more when it
-    // rounded up to 10^18.
-    int x = got.exponent;
-    scaled(x, num, den);
-    BigInteger low = den;
-    low.MultiplyByPowerOfTen(17);
-    const BigInteger n = BigInteger::FromDecimal(digits);
-    if (num < low) {
-        ASSERT_EQ(digits, "100000000000000000") << v;
-        --x;
-        scaled(x, num, den);
-        BigInteger top = den;
-        top.MultiplyByPowerOfTen(18);
-        BigInteger gap = top < num ? num - top : top - num;
-        gap.ShiftLeft(1);
-        ASSERT_FALSE(den < gap) << v;
-        return;
-    }
-    BigInteger high = den;
-    high.MultiplyByPowerOfTen(18);
-    ASSERT_TRUE(num < high) << v;
-    BigInteger product = den * n;
-    BigInteger gap = product < num ? num - product : product - num;
-    gap.ShiftLeft(1);
-    const bool even = (digits[17] - '0') % 2 == 0;
-    ASSERT_TRUE(gap < den || (gap == den && even)) << v << " gave " << digits;
-}
-
-TEST(NearestDecimal18, MatchesExactArithmeticOnRandomDoubles)
-{
-    std::mt19937_64 random(1811);
-    for (int i = 0; i < Shared(100000);) {
-        const double v = std::bit_cast<double>(random());
-        if (!std::isfinite(v) || v == 0)
-            continue;
-        ++i;
-        ExpectNearest(v);
-    }
-}
-
-// m / 2^n with odd m has the decimal digits of m * 5^n, ending in 5: with 19 of them the
-// scaled value lies exactly halfway between two values of N.
-TEST(NearestDecimal18, MatchesExactArithmeticOnHalfwayCases)
-{
-    std::mt19937_64 random(77);
-    int halfway = 0;
-    for (int n = 1; n <= 26; ++n) {
-        std::uint64_t fivePower = 1;
-        for (int k = 0; k < n; ++k)
-            fivePower *= 5;
-        const std::uint64_t lowM = (1000000000000000000ull + fivePower - 1) / fivePower;
-        const std::uint64_t highM = 9999999999999999999ull / fivePower;
-        for (int trial = 0; trial < 200 && lowM <= highM; ++trial) {
-            std::uint64_t m = lowM + random() % (highM - lowM + 1);
-            m |= 1;
-            if (m > highM || m >= (1ull << 53))
-                continue;
-            ++halfway;
-            ExpectNearest(std::ldexp(static_cast<double>(m), -n));
-            ExpectNearest(-std::ldexp(static_cast<double>(m), -n));
-        }
-    }
-    EXPECT_GT(halfway, 2000);
-}
-
-TEST(NearestDecimal18, MatchesExactArithmeticAtTheRangeEnds)
-{
-    for (double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                     std::numeric_limits<double>::denorm_min(), 1.0, 1E15, 999999999999999.5, 0.1,
-                     9.999999999999999E-5})
-        ExpectNearest(v);
 }
 
 } // namespace

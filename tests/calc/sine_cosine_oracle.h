@@ -99,8 +99,6 @@ inline double ErrorInUlps(MpfrFunction f, ExtendedBits x, ExtendedBits got)
     return ulps;
 }
 
-inline ExtendedBits BitsOf(SoftExtended x) { return {x.SignExponent(), x.Significand()}; }
-
 struct NamedArgument
 {
     std::string name;
@@ -148,7 +146,8 @@ inline std::vector<NamedArgument> EdgeArguments()
                   {"KeysTangent45Point367360453007", 45.367360453007},
                   {"KeysTinyAngle", 1E-300}};
     for (const auto &angle : angles)
-        out.push_back({angle.name, BitsOf(ReduceDegrees<SoftExtended>(angle.degrees).radians)});
+        out.push_back(
+            {angle.name, ExtendedMath::BitsOf(ReduceDegrees<SoftExtended>(angle.degrees).radians)});
     return out;
 }
 
@@ -217,7 +216,7 @@ public:
             std::uniform_real_distribution<double> angle(-0.7853981633974483, 0.7853981633974483);
             const SoftExtended x =
                 SoftExtended(angle(random_)) + SoftExtended(angle(random_)) * SoftExtended(0x1p-60);
-            return BitsOf(x);
+            return ExtendedMath::BitsOf(x);
         }
         const int biased = kBias - 40 + static_cast<int>(random_() % 40);
         return {static_cast<std::uint16_t>(sign | biased), bits | (1ull << 63)};

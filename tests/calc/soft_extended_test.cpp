@@ -1,6 +1,7 @@
 #include "calc/soft_extended.h"
 
 #include "tests/calc/extended_testing.h"
+#include "tests/calc/loop_share.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,6 @@
 
 namespace {
 
-constexpr bool kHaveX87 =
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-    true;
-#else
-    false;
-#endif
-
-long double ToLong(SoftExtended x)
-{
-    long double out = 0;
-    const std::uint64_t significand = x.Significand();
-    const std::uint16_t signExponent = x.SignExponent();
-    std::memcpy(&out, &significand, 8);
-    std::memcpy(reinterpret_cast<char *>(&out) + 8, &signExponent, 2);
-    return out;
-}
-
 std::string Hex(SoftExtended x)
 {
     char text[40];
@@ -42,11 +26,10 @@ std::string Hex(SoftExtended x)
     return text;
 }
 
-// Equal bits, or both NaN.
+// Equal bits, NaNs included.
 ::testing::AssertionResult Same(SoftExtended got, SoftExtended want)
 {
-    if ((got.IsNan() && want.IsNan()) ||
-        (got.SignExponent() == want.SignExponent() && got.Significand() == want.Significand()))
+    if (got.SignExponent() == want.SignExponent() && got.Significand() == want.Significand())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << Hex(got) << ", want " << Hex(want);
 }
@@ -134,16 +117,14 @@ private:
     SoftExtended last_ = SoftExtended(1.0);
 };
 
-constexpr int kCount = 400000;
+#ifdef BRUSVENA_X86
+
+constexpr int kCount = Shared(400000);
+
+long double ToLong(SoftExtended x) { return X87FromSoft(x); }
 
 class AgainstTheUnit : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        if (!kHaveX87)
-            GTEST_SKIP() << "no x87 unit to compare with";
-    }
 };
 
 using Binary = std::function<SoftExtended(SoftExtended, SoftExtended)>;
@@ -312,16 +293,96 @@ TEST_F(AgainstTheUnit, WideningDoublesAndIntegers)
         EXPECT_TRUE(Same(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
 }
 
-TEST_F(AgainstTheUnit, LongDoubleOfEveryValueIsExact)
+#else
+
+TEST(AgainstTheUnit, NeedsTheX87Unit) { GTEST_SKIP() << "no x87 unit to compare with"; }
+
+#endif
+
+// A NaN operand as the x87 unit treats it, on every target: the result is the NaN, quiet,
+// with its own sign, a subtrahend's too (a - NaN is not a + (-NaN)); of two NaNs the quiet one
+// before the signalling one, then the larger significand, then the positive one. The results
+// are the unit's, and on x86 each row is checked against the unit as well.
+struct NanCase
 {
-    Operands next(14);
-    for (int i = 0; i < kCount; ++i) {
-        const SoftExtended a = next();
-        if (a.IsNan())
-            continue;
-        ASSERT_TRUE(Same(SoftFromX87(a.ToLongDouble()), a)) << Hex(a);
+    const char *name;
+    char operation;
+    ExtendedBits a;
+    ExtendedBits b;
+    ExtendedBits result;
+};
+void PrintTo(const NanCase &row, std::ostream *out) { *out << row.name; }
+
+template<class T> T Apply(char operation, T a, T b)
+{
+    switch (operation) {
+    case '+':
+        return a + b;
+    case '-':
+        return a - b;
+    case '*':
+        return a * b;
+    default:
+        return a / b;
     }
 }
+
+class NanOperands : public ::testing::TestWithParam<NanCase>
+{
+};
+
+TEST_P(NanOperands, GiveTheNanTheUnitGives)
+{
+    const NanCase &row = GetParam();
+    const auto soft = [](ExtendedBits b) {
+        return SoftExtended::FromBits(b.signExponent, b.significand);
+    };
+    const SoftExtended want = soft(row.result);
+    EXPECT_TRUE(Same(Apply(row.operation, soft(row.a), soft(row.b)), want));
+#ifdef BRUSVENA_X86
+    EXPECT_TRUE(
+        Same(SoftFromX87(Apply(row.operation, X87FromSoft(soft(row.a)), X87FromSoft(soft(row.b)))),
+             want))
+        << "the unit";
+#endif
+}
+
+constexpr ExtendedBits kOne{0x3FFF, 0x8000000000000000};
+constexpr ExtendedBits kQuiet{0x7FFF, 0xC000000000000123};
+constexpr ExtendedBits kQuietNegative{0xFFFF, 0xC000000000000123};
+constexpr ExtendedBits kQuietNegativeLarger{0xFFFF, 0xC000000000000456};
+constexpr ExtendedBits kSignalling{0x7FFF, 0x8000000000000789};
+constexpr ExtendedBits kSignallingNegative{0xFFFF, 0x8000000000000789};
+constexpr ExtendedBits kSignallingSmaller{0x7FFF, 0x8000000000000123};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NanOperands,
+    ::testing::Values(
+        NanCase{"NumberMinusNan", '-', kOne, kQuiet, kQuiet},
+        NanCase{"NumberMinusNegativeNan", '-', kOne, kQuietNegative, kQuietNegative},
+        NanCase{"NanMinusNumber", '-', kQuietNegative, kOne, kQuietNegative},
+        NanCase{"NumberPlusNegativeNan", '+', kOne, kQuietNegative, kQuietNegative},
+        NanCase{"EqualNansOfBothSignsSubtracted", '-', kQuietNegative, kQuiet, kQuiet},
+        NanCase{"EqualNansOfBothSignsAdded", '+', kQuiet, kQuietNegative, kQuiet},
+        NanCase{"LargerSignificandWins", '-', kQuietNegative, kQuietNegativeLarger,
+                kQuietNegativeLarger},
+        NanCase{"QuietBeforeSignalling", '-', kQuiet, kSignalling, kQuiet},
+        NanCase{"QuietSubtrahendBeforeSignalling", '-', kSignalling, kQuietNegative,
+                kQuietNegative},
+        NanCase{"SignallingIsQuieted", '-', kOne, kSignalling, {0x7FFF, 0xC000000000000789}},
+        NanCase{"TwoSignallingLargerWins",
+                '+',
+                kSignallingSmaller,
+                kSignalling,
+                {0x7FFF, 0xC000000000000789}},
+        NanCase{"ProductOfEqualSignallingNans",
+                '*',
+                kSignallingNegative,
+                kSignalling,
+                {0x7FFF, 0xC000000000000789}},
+        NanCase{"QuotientKeepsTheNansSign", '/', kOne, kQuietNegative, kQuietNegative},
+        NanCase{"QuotientQuietBeforeSignalling", '/', kSignallingNegative, kQuiet, kQuiet}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -41,7 +41,7 @@ Extended AsExtended(long double x)
 Extended AsExtended(SoftExtended x)
 {
 #ifdef BRUSVENA_X87_EXTENDED
-    return LongDoubleOfBits({x.SignExponent(), x.Significand()});
+    return ExtendedMath::FromBits<long double>(x.SignExponent(), x.Significand());
 #else
     return x;
 #endif

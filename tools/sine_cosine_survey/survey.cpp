@@ -86,11 +86,11 @@ void CountPrecision(Tally &tally, bool sine, ExtendedBits x)
 
 void CheckArgument(Tallies &t, long double radians)
 {
-    const ExtendedBits x = BitsOfLongDouble(radians);
+    const ExtendedBits x = ExtendedMath::BitsOf(radians);
     const ExtendedBits sine = Oracle::Sine(x);
     const ExtendedBits cosine = Oracle::Cosine(x);
-    Check(t.of[0], mpfr_sin, x, BitsOfLongDouble(sinl(radians)), sine);
-    Check(t.of[1], mpfr_cos, x, BitsOfLongDouble(cosl(radians)), cosine);
+    Check(t.of[0], mpfr_sin, x, ExtendedMath::BitsOf(sinl(radians)), sine);
+    Check(t.of[1], mpfr_cos, x, ExtendedMath::BitsOf(cosl(radians)), cosine);
     Check(t.of[2], mpfr_sin, x, RoundedSine(x), sine);
     Check(t.of[3], mpfr_cos, x, RoundedCosine(x), cosine);
     // Which precision settled it: the fast one nearly always, and then nothing more to do.
