@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -27,6 +28,32 @@ struct Chain
     std::optional<std::uint32_t> overflowAt; // the step whose product did not fit
     bool fused = false;                      // whether the fused path computed it
 };
+
+// r * b or r / b rounded once to double. Where C++ computes doubles on the x87 unit (32-bit x86
+// without SSE2), its operators round twice, through extended, like the plain loop itself; there
+// the C library's fused multiply-add gives the product rounded once, and of the three doubles
+// around the operator's quotient the one with the smallest remainder is the quotient rounded
+// once (the remainders are exact but for subnormal quotients).
+double RoundedOnce(double r, double b, bool divide)
+{
+#if FLT_EVAL_METHOD == 0
+    return divide ? r / b : r * b;
+#else
+    if (!divide)
+        return std::fma(r, b, 0.0);
+    const double near = r / b;
+    double best = near;
+    for (const double candidate :
+         {std::nextafter(near, -HUGE_VAL), std::nextafter(near, HUGE_VAL)}) {
+        const double rest = std::fabs(std::fma(-candidate, b, r));
+        const double bestRest = std::fabs(std::fma(-best, b, r));
+        if (rest < bestRest ||
+            (rest == bestRest && (std::bit_cast<std::uint64_t>(candidate) & 1) == 0))
+            best = candidate;
+    }
+    return best;
+#endif
+}
 
 Chain PlainLoop(double result, double base, std::uint32_t steps, bool divide = false)
 {
@@ -92,7 +119,7 @@ int ExpectRandomStepsEqualThePlainLoop(bool fused, bool divide, std::uint64_t se
         EXPECT_EQ(got.fused, fused);
         if (!SameBits(got.result, want.result) || got.fused != fused)
             break;
-        if (steps == 1 && !SameBits(want.result, divide ? r / b : r * b))
+        if (steps == 1 && !SameBits(want.result, RoundedOnce(r, b, divide)))
             ++doubleRoundingCases;
     }
     return doubleRoundingCases;
@@ -133,7 +160,7 @@ int ExpectRandomRunsEqualThePlainLoop(bool fused, bool divide, std::uint64_t see
             break;
         double once = r;
         for (std::uint32_t k = 0; k < steps && !want.overflowAt; ++k)
-            once = divide ? once / b : once * b;
+            once = RoundedOnce(once, b, divide);
         if (!want.overflowAt && !SameBits(once, want.result))
             ++doubleRoundingRuns;
     }
@@ -171,8 +198,7 @@ TEST_P(PowerPaths, ProductsNextToAPowerOfTwoEqualThePlainLoop)
             const Chain got = RunPower(r, divisor, 9, divide);
             ASSERT_TRUE(SameBits(got.result, want.result))
                 << r << (divide ? " / " : " * ") << divisor;
-            if (!SameBits(PlainLoop(r, divisor, 1, divide).result,
-                          divide ? r / divisor : r * divisor))
+            if (!SameBits(PlainLoop(r, divisor, 1, divide).result, RoundedOnce(r, divisor, divide)))
                 ++doubleRoundingCases;
         }
     }
@@ -213,7 +239,7 @@ TEST_P(PowerPaths, SubnormalProductsAndQuotientsEqualThePlainLoop)
         const Chain want = PlainLoop(r, b, 9, divide);
         const Chain got = RunPower(r, b, 9, divide);
         ASSERT_TRUE(SameBits(got.result, want.result)) << r << (divide ? " / " : " * ") << b;
-        if (!SameBits(PlainLoop(r, b, 1, divide).result, divide ? r / b : r * b))
+        if (!SameBits(PlainLoop(r, b, 1, divide).result, RoundedOnce(r, b, divide)))
             ++doubleRoundingCases;
     }
     EXPECT_GT(doubleRoundingCases, Shared(20));
