@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -354,6 +358,426 @@ TEST_F(ShownLongEdit, PrimarySelectionGetsTheWholeSelection)
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), text);
+}
+
+// Where the caret stands in a line edit, in its own coordinates.
+QPoint CaretPoint(QLineEdit &line)
+{
+    return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+}
+
+// Selects in either line edit by the calls that mean the whole text.
+void Select(QLineEdit &line, qsizetype anchor, qsizetype caret)
+{
+    if (auto *edit = dynamic_cast<TEdit *>(&line))
+        edit->SetSelection(anchor, caret);
+    else
+        line.setSelection(static_cast<int>(anchor), static_cast<int>(caret - anchor));
+}
+
+void RunMenuCommand(QLineEdit &line, const char *label)
+{
+    QContextMenuEvent request(QContextMenuEvent::Mouse, line.rect().center(),
+                              line.mapToGlobal(line.rect().center()));
+    QApplication::sendEvent(&line, &request);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *action = MenuCommand(*menu, QLineEdit::tr(label));
+    ASSERT_NE(action, nullptr) << label;
+    action->trigger();
+    menu->close();
+}
+
+void Undo(QLineEdit &line) { QTest::keySequence(&line, QKeySequence::Undo); }
+void Redo(QLineEdit &line) { QTest::keySequence(&line, QKeySequence::Redo); }
+
+// Edits of a text of 20,000 code units that move the window between them, then undo and redo:
+// the edit box ends as a plain line edit does, and the rows say where that is.
+struct HistoryCase
+{
+    const char *name;
+    std::function<void(QLineEdit &)> input;
+    std::function<QString(const QString &)> expected;
+};
+void PrintTo(const HistoryCase &row, std::ostream *out) { *out << row.name; }
+
+class UndoAcrossWindowMoves : public ::testing::TestWithParam<HistoryCase>
+{
+};
+
+const QString kEights(20000, u'8');
+
+TEST_P(UndoAcrossWindowMoves, EndsAsInAPlainLineEdit)
+{
+    const HistoryCase &row = GetParam();
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    auto *plain = new QLineEdit(form.Client());
+    plain->setMaxLength(std::numeric_limits<int>::max());
+    form.show();
+    QApplication::clipboard()->setText(QString(5000, u'3'));
+    for (QLineEdit *line : {static_cast<QLineEdit *>(edit), plain}) {
+        line->setText(kEights);
+        row.input(*line);
+    }
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(edit->WholeText() == row.expected(kEights));
+    EXPECT_TRUE(edit->WholeText() == plain->text());
+    // Qt's line edit may leave its caret past the end after a redo; the edit box does not.
+    EXPECT_EQ(edit->CaretPosition(),
+              std::min<qsizetype>(plain->cursorPosition(), plain->text().size()));
+    EXPECT_EQ(edit->SelLength(), plain->selectedText().size());
+    EXPECT_EQ(edit->CanUndo(), plain->isUndoAvailable());
+    EXPECT_EQ(edit->CanRedo(), plain->isRedoAvailable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, UndoAcrossWindowMoves,
+    ::testing::Values(HistoryCase{"TypingAtTheStartUndoneFromTheEnd",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("45"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }},
+                      HistoryCase{"AndRedone",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("45"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      Undo(line);
+                                      Redo(line);
+                                  },
+                                  [](const QString &text) { return QStringLiteral("45") + text; }},
+                      HistoryCase{"TypingAtBothEndsUndoneInTwoSteps",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("1"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      QTest::keyClicks(&line, QStringLiteral("2"));
+                                      Undo(line);
+                                      Undo(line);
+                                      Redo(line);
+                                  },
+                                  [](const QString &text) { return QStringLiteral("1") + text; }},
+                      HistoryCase{"ALongPasteUndone",
+                                  [](QLineEdit &line) {
+                                      Select(line, 10000, 10000);
+                                      QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }},
+                      HistoryCase{"AFarSelectionTypedOverAndUndone",
+                                  [](QLineEdit &line) {
+                                      Select(line, 100, 19000);
+                                      QTest::keyClicks(&line, QStringLiteral("5"));
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }},
+                      HistoryCase{
+                          "AFarSelectionDeletedUndoneAndRedone",
+                          [](QLineEdit &line) {
+                              Select(line, 19000, 100);
+                              QTest::keyClick(&line, Qt::Key_Delete);
+                              Undo(line);
+                              QTest::keyClick(&line, Qt::Key_End);
+                              Redo(line);
+                          },
+                          [](const QString &text) { return text.first(100) + text.sliced(19000); }},
+                      HistoryCase{"ByTheContextMenu",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("45"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      QTest::keyClicks(&line, QStringLiteral("6"));
+                                      RunMenuCommand(line, "&Undo");
+                                      RunMenuCommand(line, "&Undo");
+                                      RunMenuCommand(line, "&Redo");
+                                  },
+                                  [](const QString &text) { return QStringLiteral("45") + text; }},
+                      HistoryCase{"ANewTextForgetsTheHistory",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClicks(&line, QStringLiteral("4"));
+                                      line.setText(kEights);
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The context menu offers Undo and Redo as the whole text's history allows, not the window's.
+TEST_F(ShownLongEdit, ContextMenuOffersUndoAndRedoOfTheWholeText)
+{
+    const auto enabled = [this](const char *label) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, edit->rect().center(),
+                                  edit->mapToGlobal(edit->rect().center()));
+        QApplication::sendEvent(edit, &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const QAction *action =
+            menu != nullptr ? MenuCommand(*menu, QLineEdit::tr(label)) : nullptr;
+        const bool on = action != nullptr && action->isEnabled();
+        if (menu != nullptr)
+            menu->close();
+        return on;
+    };
+    EXPECT_FALSE(enabled("&Undo"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QStringLiteral("4"));
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_TRUE(enabled("&Undo")) << "the typing lies outside the window";
+    EXPECT_FALSE(enabled("&Redo"));
+    RunMenuCommand(*edit, "&Undo");
+    EXPECT_EQ(edit->WholeText(), text);
+    EXPECT_FALSE(enabled("&Undo"));
+    EXPECT_TRUE(enabled("&Redo"));
+}
+
+// A double click selects the whole word under it, beyond the window's edge, as a plain line
+// edit does; a third click the whole text; a drag far below the field reaches the text's end.
+TEST(LongEdit, MouseSelectionsReachBeyondTheWindow)
+{
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    edit->setGeometry(0, 0, 300, 28);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString word(10321, u'7');
+    const QString text = QString(3000, u'1') + QStringLiteral(" ") + word + QStringLiteral(" 2");
+    edit->SetWholeText(text);
+    edit->SetCaretPosition(3001 + 5000);
+    edit->repaint();
+    const QPoint caret = CaretPoint(*edit);
+
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, caret);
+    EXPECT_EQ(edit->SelStart(), 3001);
+    EXPECT_EQ(edit->SelLength(), word.size());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, caret);
+    EXPECT_EQ(edit->SelLength(), text.size()) << "the third click";
+
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    edit->SetCaretPosition(4000);
+    edit->repaint();
+    const QPoint from = CaretPoint(*edit);
+    const int below = QGuiApplication::styleHints()->mouseQuickSelectionThreshold() + 5;
+    QTest::mousePress(edit, Qt::LeftButton, {}, from);
+    QTest::mouseMove(edit, from + QPoint(0, below));
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, from + QPoint(0, below));
+    EXPECT_EQ(edit->SelStart(), 4000);
+    EXPECT_EQ(edit->SelLength(), text.size() - 4000);
+}
+
+// Left and Right with a selection that reaches past either edge of the window: the caret goes
+// where a plain line edit's goes (to the selection's end, or on from the caret, as the
+// platform's keys have it).
+struct CollapseCase
+{
+    const char *name;
+    qsizetype anchor;
+    qsizetype caret;
+    Qt::Key key;
+};
+void PrintTo(const CollapseCase &row, std::ostream *out) { *out << row.name; }
+
+class FarSelection : public ::testing::TestWithParam<CollapseCase>
+{
+};
+
+TEST_P(FarSelection, CollapsesAsInAPlainLineEdit)
+{
+    const CollapseCase &row = GetParam();
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    QLineEdit plain;
+    plain.setMaxLength(std::numeric_limits<int>::max());
+    edit->SetWholeText(kEights);
+    plain.setText(kEights);
+    Select(*edit, row.anchor, row.caret);
+    Select(plain, row.anchor, row.caret);
+    ASSERT_LT(edit->text().size(), std::abs(row.anchor - row.caret)) << "the anchor lies outside";
+    QTest::keyClick(edit, row.key);
+    QTest::keyClick(&plain, row.key);
+    EXPECT_EQ(edit->CaretPosition(), plain.cursorPosition());
+    EXPECT_EQ(edit->SelLength(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FarSelection,
+    ::testing::Values(CollapseCase{"RightWithTheFarEndAfter", 19000, 1000, Qt::Key_Right},
+                      CollapseCase{"LeftWithTheFarEndAfter", 19000, 1000, Qt::Key_Left},
+                      CollapseCase{"RightWithTheFarEndBefore", 1000, 19000, Qt::Key_Right},
+                      CollapseCase{"LeftWithTheFarEndBefore", 1000, 19000, Qt::Key_Left}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An input method's commit over a selection goes in place of the whole selection, also where
+// the selection reaches past the window, and replaces characters before the caret as asked.
+struct CommitCase
+{
+    const char *name;
+    qsizetype anchor;
+    qsizetype caret;
+    int replacementStart;
+    int replacementLength;
+};
+void PrintTo(const CommitCase &row, std::ostream *out) { *out << row.name; }
+
+class InputMethodCommit : public ::testing::TestWithParam<CommitCase>
+{
+};
+
+TEST_P(InputMethodCommit, ReplacesAsInAPlainLineEdit)
+{
+    const CommitCase &row = GetParam();
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    QLineEdit plain;
+    plain.setMaxLength(std::numeric_limits<int>::max());
+    const QString text = QString(10000, u'1') + QString(10000, u'2');
+    edit->SetWholeText(text);
+    plain.setText(text);
+    for (QLineEdit *line : {static_cast<QLineEdit *>(edit), &plain}) {
+        Select(*line, row.anchor, row.caret);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("ж"), row.replacementStart, row.replacementLength);
+        QApplication::sendEvent(line, &commit);
+        Undo(*line);
+        Redo(*line);
+    }
+    EXPECT_EQ(edit->WholeText(), plain.text());
+    EXPECT_EQ(edit->CaretPosition(), plain.cursorPosition());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commits, InputMethodCommit,
+    ::testing::Values(CommitCase{"AtTheCaret", 5000, 5000, 0, 0},
+                      CommitCase{"OverASelectionInTheWindow", 5000, 5100, 0, 0},
+                      CommitCase{"OverASelectionReachingPastTheWindow", 100, 19000, 0, 0},
+                      CommitCase{"OverOneReachingBack", 19000, 100, 0, 0},
+                      CommitCase{"ReplacingTheCharactersBefore", 10002, 10002, -2, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Moving the caret or the selection inside the shown window gives the line edit no text anew:
+// that would lay it out again, cancel what an input method composes, and tell a screen reader
+// that the whole text changed.
+TEST_F(ShownLongEdit, MovesInsideTheWindowSetNoTextAnew)
+{
+    // Among the short words at the start.
+    edit->SetCaretPosition(1500);
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Right})
+        QTest::keyClick(edit, key);
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
+    edit->SetSelection(1400, 1600);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    EXPECT_EQ(changes.count(), 0);
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_EQ(changes.count(), 1) << "the window moves to the end";
+}
+
+// One move by words goes across a word longer than the window, with a window around the
+// caret where it lands.
+TEST(LongEdit, WordKeysCrossAHugeWord)
+{
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    const QString huge = QStringLiteral("1 ") + QString(1 << 20, u'7');
+    edit->SetWholeText(huge);
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(edit->CaretPosition(), 2);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->SelLength(), 1 << 20);
+    EXPECT_LE(edit->text().size(), kWidestWindow);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->WholeText(), QStringLiteral("1 "));
+    Undo(*edit);
+    EXPECT_TRUE(edit->WholeText() == huge);
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(edit->WholeText() == huge) << "the selection went to nothing, as in Qt's line edit";
+}
+
+// Under X every way of selecting offers the selection to the primary selection, the whole of
+// it, as a plain line edit offers its own; the rows hold the keys and what the primary holds.
+struct PrimaryCase
+{
+    const char *name;
+    QString text;
+    qsizetype caret;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    qsizetype from;
+    qsizetype to;
+};
+void PrintTo(const PrimaryCase &row, std::ostream *out) { *out << row.name; }
+
+class PrimarySelection : public ::testing::TestWithParam<PrimaryCase>
+{
+};
+
+TEST_P(PrimarySelection, HoldsTheSelectionAsInAPlainLineEdit)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the primary selection is X's";
+    const PrimaryCase &row = GetParam();
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    QLineEdit plain;
+    plain.setMaxLength(std::numeric_limits<int>::max());
+    QString seen[2];
+    int index = 0;
+    for (QLineEdit *line : {static_cast<QLineEdit *>(edit), &plain}) {
+        QApplication::clipboard()->setText(QStringLiteral("none"), QClipboard::Selection);
+        line->setText(row.text);
+        Select(*line, row.caret, row.caret);
+        for (const auto &[key, modifiers] : row.keys)
+            QTest::keyClick(line, key, modifiers);
+        seen[index++] = QApplication::clipboard()->text(QClipboard::Selection);
+    }
+    EXPECT_EQ(seen[0], row.text.mid(row.from, row.to - row.from));
+    EXPECT_EQ(seen[0], seen[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, PrimarySelection,
+    ::testing::Values(
+        PrimaryCase{"SelectAllOfAShortText",
+                    QStringLiteral("12345"),
+                    5,
+                    {{Qt::Key_A, Qt::ControlModifier}},
+                    0,
+                    5},
+        PrimaryCase{"BackToTheStartThenOnToTheEnd",
+                    kEights,
+                    18174,
+                    {{Qt::Key_Home, Qt::ShiftModifier},
+                     {Qt::Key_End, Qt::ShiftModifier},
+                     {Qt::Key_Left, {}}},
+                    18174,
+                    20000},
+        PrimaryCase{
+            "SelectAllOfALongText", kEights, 0, {{Qt::Key_A, Qt::ControlModifier}}, 0, 20000},
+        PrimaryCase{"AWordSelectedByKeys",
+                    QStringLiteral("1 ") + kEights,
+                    2,
+                    {{Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}},
+                    2,
+                    20002}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Under X, a double click offers the whole word to the primary selection when the button
+// comes up.
+TEST_F(ShownLongEdit, DoubleClickOffersTheWholeWordToThePrimarySelection)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the primary selection is X's";
+    const QString word(6000, u'5');
+    edit->SetWholeText(QStringLiteral("1 ") + word + QStringLiteral(" 2"));
+    edit->SetCaretPosition(3000);
+    edit->repaint();
+    const QPoint caret = CaretPoint(*edit);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, caret);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, caret);
+    EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), word);
 }
 
 } // namespace
