@@ -321,6 +321,14 @@ protected:
         }
         return std::nullopt;
     }
+    bool NearWindowEdge(qsizetype position) const
+    {
+        const qsizetype start = WindowStart(*edit);
+        const qsizetype end = start + edit->text().size();
+        const qsizetype near = kWindowMargin + 100;
+        return (start > 0 && position - start < near) ||
+               (end < edit->WholeText().size() && end - position < near);
+    }
     QPoint At(QLineEdit &line, bool isEdit, qsizetype position)
     {
         const auto point = PointOf(line, position, isEdit ? WindowStart(*edit) : 0);
@@ -373,11 +381,16 @@ std::string PlainLineEditComparison::Step()
             KeepClipboards();
             return "no click";
         }
-        const unsigned kind = random() % 8;
+        unsigned kind = random() % 8;
         const bool shift = random() % 3 == 0;
         const auto target = ShownPosition();
         const auto between = ShownPosition();
         const QString dropped = random() % 2 ? QStringLiteral("8 8") : QString(600, u'6');
+        // A press near the window's edge moves the window, and the field's view with it: the
+        // later points of a drag or a drop, found before, would no longer show what they did.
+        // Those become plain clicks there.
+        if ((kind == 4 || kind == 7) && NearWindowEdge(*position))
+            kind = 0;
         OnBoth([&](QLineEdit &line, bool isEdit) {
             const QPoint at = At(line, isEdit, *position);
             switch (kind) {

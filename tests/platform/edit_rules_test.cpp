@@ -54,26 +54,28 @@ TEST_P(WindowAroundTheCaret, ReachesEitherSideWithoutCuttingAPair)
     EXPECT_EQ(WindowAround(Digits(row.length, row.pairAt), row.caret), row.expected);
 }
 
+// The design's figures, spelled out so that a changed constant shows: texts up to 8192 code
+// units shown whole, 2048 either side of the caret, a margin of 512, at most 4098 wide.
+constexpr qsizetype kLimit = 8192;
+constexpr qsizetype kReach = 2048;
+constexpr qsizetype kMargin = 512;
+constexpr qsizetype kWidest = 4098;
 constexpr qsizetype kMiddle = 5000;
-constexpr qsizetype kStart = kMiddle - kWindowReach;
-constexpr qsizetype kEnd = kMiddle + kWindowReach;
+constexpr qsizetype kStart = kMiddle - kReach;
+constexpr qsizetype kEnd = kMiddle + kReach;
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowAroundTheCaret,
     ::testing::Values(
-        AroundCase{"ALongTextsLimitIsShownWhole", kLongText, -1, 100, {0, kLongText}},
-        AroundCase{"OneMoreIsWindowed", kLongText + 1, -1, 0, {0, kWindowReach}},
-        AroundCase{"AtTheEnd",
-                   kLongText + 1,
-                   -1,
-                   kLongText + 1,
-                   {kLongText + 1 - kWindowReach, kLongText + 1}},
+        AroundCase{"ALongTextsLimitIsShownWhole", kLimit, -1, 100, {0, kLimit}},
+        AroundCase{"OneMoreIsWindowed", kLimit + 1, -1, 0, {0, kReach}},
+        AroundCase{"AtTheEnd", kLimit + 1, -1, kLimit + 1, {kLimit + 1 - kReach, kLimit + 1}},
         AroundCase{"InTheMiddle", 12000, -1, kMiddle, {kStart, kEnd}},
         AroundCase{"StartWouldCutAPair", 12000, kStart - 1, kMiddle, {kStart - 1, kEnd}},
         AroundCase{"StartAtAPair", 12000, kStart, kMiddle, {kStart, kEnd}},
         AroundCase{"EndWouldCutAPair", 12000, kEnd - 1, kMiddle, {kStart, kEnd + 1}},
         AroundCase{"EndAtAPair", 12000, kEnd, kMiddle, {kStart, kEnd}},
-        AroundCase{"CaretPastTheEnd", 12000, -1, 20000, {12000 - kWindowReach, 12000}}),
+        AroundCase{"CaretPastTheEnd", 12000, -1, 20000, {12000 - kReach, 12000}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct MoveCase
@@ -103,21 +105,20 @@ constexpr TextWindow kShown{kStart, kEnd};
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowMoves,
     ::testing::Values(
-        MoveCase{"ShortTextShownWhole", kLongText, -1, {0, kLongText}, 10, false},
-        MoveCase{"ShortTextShownInPart", kLongText, -1, {0, 4000}, 10, true},
-        MoveCase{"LongTextShownWhole", kLongText + 1, -1, {0, kLongText + 1}, 10, true},
-        MoveCase{"LongTextInAWindow", kLongText + 1, -1, {0, 4000}, 10, false},
+        MoveCase{"ShortTextShownWhole", kLimit, -1, {0, kLimit}, 10, false},
+        MoveCase{"ShortTextShownInPart", kLimit, -1, {0, 4000}, 10, true},
+        MoveCase{"LongTextShownWhole", kLimit + 1, -1, {0, kLimit + 1}, 10, true},
+        MoveCase{"LongTextInAWindow", kLimit + 1, -1, {0, 4000}, 10, false},
         MoveCase{"CaretInTheMiddle", kLong, -1, kShown, kMiddle, false},
-        MoveCase{"CaretJustOutsideTheStartMargin", kLong, -1, kShown, kStart + kWindowMargin,
-                 false},
-        MoveCase{"CaretInsideTheStartMargin", kLong, -1, kShown, kStart + kWindowMargin - 1, true},
-        MoveCase{"CaretJustOutsideTheEndMargin", kLong, -1, kShown, kEnd - kWindowMargin, false},
-        MoveCase{"CaretInsideTheEndMargin", kLong, -1, kShown, kEnd - kWindowMargin + 1, true},
-        MoveCase{"CaretAtTheTextsStart", kLong, -1, {0, kWindowReach}, 0, false},
-        MoveCase{"CaretAtTheTextsEnd", kLong, -1, {kLong - kWindowReach, kLong}, kLong, false},
+        MoveCase{"CaretJustOutsideTheStartMargin", kLong, -1, kShown, kStart + kMargin, false},
+        MoveCase{"CaretInsideTheStartMargin", kLong, -1, kShown, kStart + kMargin - 1, true},
+        MoveCase{"CaretJustOutsideTheEndMargin", kLong, -1, kShown, kEnd - kMargin, false},
+        MoveCase{"CaretInsideTheEndMargin", kLong, -1, kShown, kEnd - kMargin + 1, true},
+        MoveCase{"CaretAtTheTextsStart", kLong, -1, {0, kReach}, 0, false},
+        MoveCase{"CaretAtTheTextsEnd", kLong, -1, {kLong - kReach, kLong}, kLong, false},
         MoveCase{"CaretOutside", kLong, -1, kShown, kEnd + 1, true},
-        MoveCase{"WidestWindow", kLong, -1, {kStart, kStart + kWidestWindow}, kMiddle, false},
-        MoveCase{"WiderThanThat", kLong, -1, {kStart, kStart + kWidestWindow + 1}, kMiddle, true},
+        MoveCase{"WidestWindow", kLong, -1, {kStart, kStart + kWidest}, kMiddle, false},
+        MoveCase{"WiderThanThat", kLong, -1, {kStart, kStart + kWidest + 1}, kMiddle, true},
         MoveCase{"StartCutsAPair", kLong, kStart - 1, kShown, kMiddle, true},
         MoveCase{"EndCutsAPair", kLong, kEnd - 1, kShown, kMiddle, true},
         MoveCase{"PairsJustInside", kLong, kEnd - 2, {kStart, kEnd}, kMiddle, false},

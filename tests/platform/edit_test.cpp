@@ -657,15 +657,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // Moving the caret or the selection inside the shown window gives the line edit no text anew:
-// that would lay it out again, cancel what an input method composes, and tell a screen reader
-// that the whole text changed.
+// that would send its caret to the end and back (which a screen reader follows) and cancel what
+// an input method composes. Each key moves the caret once, from where it stood.
 TEST_F(ShownLongEdit, MovesInsideTheWindowSetNoTextAnew)
 {
     // Among the short words at the start.
     edit->SetCaretPosition(1500);
+    const int shownCaret = edit->cursorPosition();
     QSignalSpy changes(edit, &QLineEdit::textChanged);
-    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Right})
-        QTest::keyClick(edit, key);
+    QSignalSpy moves(edit, &QLineEdit::cursorPositionChanged);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_Right);
+    ASSERT_EQ(moves.count(), 3);
+    EXPECT_EQ(moves.at(0), (QVariantList{shownCaret, shownCaret - 1}));
+    EXPECT_EQ(moves.at(2), (QVariantList{shownCaret, shownCaret + 1}));
     QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
     edit->SetSelection(1400, 1600);
