@@ -41,6 +41,34 @@ bool IsOneOf(const QKeyEvent *event, std::initializer_list<QKeySequence::Standar
     return std::any_of(keys.begin(), keys.end(), [event](auto key) { return event->matches(key); });
 }
 
+// The keys that move the caret by a character or a word, in the text's order (next is to the
+// right in a left-to-right field), with or without the selection.
+struct MoveKey
+{
+    QKeySequence::StandardKey key;
+    bool forward;
+    bool byWord;
+    bool mark;
+};
+constexpr MoveKey kMoveKeys[] = {
+    {QKeySequence::MoveToNextChar, true, false, false},
+    {QKeySequence::SelectNextChar, true, false, true},
+    {QKeySequence::MoveToPreviousChar, false, false, false},
+    {QKeySequence::SelectPreviousChar, false, false, true},
+    {QKeySequence::MoveToNextWord, true, true, false},
+    {QKeySequence::MoveToPreviousWord, false, true, false},
+    {QKeySequence::SelectNextWord, true, true, true},
+    {QKeySequence::SelectPreviousWord, false, true, true},
+};
+
+const MoveKey *FindMoveKey(const QKeyEvent *event)
+{
+    for (const MoveKey &move : kMoveKeys)
+        if (event->matches(move.key))
+            return &move;
+    return nullptr;
+}
+
 } // namespace
 
 TEdit::TEdit(QWidget *parent)
@@ -322,28 +350,16 @@ bool TEdit::RunKey(QKeyEvent *event)
         Move(0, true);
     } else if (IsOneOf(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock})) {
         Move(Length(), true);
-    } else if (event->matches(QKeySequence::MoveToNextChar)) {
-        if (HasSelection() && !windowsKeys_)
-            Move(std::max(anchor_, caret_), false);
+    } else if (const MoveKey *move = FindMoveKey(event)) {
+        // Left and Right with a selection: the Windows keys move on from the caret, the others
+        // go to the selection's end.
+        const bool forward = move->forward == ltr;
+        if (!move->mark && !move->byWord && HasSelection() && !windowsKeys_)
+            Move(move->forward ? std::max(anchor_, caret_) : SelStart(), false);
+        else if (move->byWord)
+            Move(forward ? nextWord() : previousWord(), move->mark);
         else
-            Move(ltr ? next() : previous(), false);
-    } else if (event->matches(QKeySequence::SelectNextChar)) {
-        Move(ltr ? next() : previous(), true);
-    } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        if (HasSelection() && !windowsKeys_)
-            Move(SelStart(), false);
-        else
-            Move(ltr ? previous() : next(), false);
-    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
-        Move(ltr ? previous() : next(), true);
-    } else if (event->matches(QKeySequence::MoveToNextWord)) {
-        Move(ltr ? nextWord() : previousWord(), false);
-    } else if (event->matches(QKeySequence::MoveToPreviousWord)) {
-        Move(ltr ? previousWord() : nextWord(), false);
-    } else if (event->matches(QKeySequence::SelectNextWord)) {
-        Move(ltr ? nextWord() : previousWord(), true);
-    } else if (event->matches(QKeySequence::SelectPreviousWord)) {
-        Move(ltr ? previousWord() : nextWord(), true);
+            Move(forward ? next() : previous(), move->mark);
     } else if (event->matches(QKeySequence::Delete)) {
         if (editable)
             Del();

@@ -45,15 +45,12 @@ xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-class DestructionWatch : public QAbstractNativeEventFilter
+// A filter of the X events that Qt receives, installed on the application for its lifetime.
+class XEventWatch : public QAbstractNativeEventFilter
 {
 public:
-    explicit DestructionWatch(std::function<void(WId)> onDestroyed)
-        : onDestroyed_(std::move(onDestroyed))
-    {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~DestructionWatch() override
+    XEventWatch() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~XEventWatch() override
     {
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::instance()->removeNativeEventFilter(this);
@@ -61,22 +58,38 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        // The top bit marks events sent by a client; a destruction is reported by the server.
-        if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY && onDestroyed_) {
-            const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
-            onDestroyed_(static_cast<WId>(destroyed->window));
-        }
+        if (eventType == "xcb_generic_event_t")
+            Seen(*static_cast<const xcb_generic_event_t *>(message));
         return false;
+    }
+
+protected:
+    // The event, left to Qt as it is.
+    virtual void Seen(const xcb_generic_event_t &event) = 0;
+};
+
+class DestructionWatch : public XEventWatch
+{
+public:
+    explicit DestructionWatch(std::function<void(WId)> onDestroyed)
+        : onDestroyed_(std::move(onDestroyed))
+    {}
+
+protected:
+    void Seen(const xcb_generic_event_t &event) override
+    {
+        // The top bit marks events sent by a client; a destruction is reported by the server.
+        if ((event.response_type & 0x7F) == XCB_DESTROY_NOTIFY && onDestroyed_) {
+            const auto &destroyed = reinterpret_cast<const xcb_destroy_notify_event_t &>(event);
+            onDestroyed_(static_cast<WId>(destroyed.window));
+        }
     }
 
 private:
     std::function<void(WId)> onDestroyed_;
 };
 
-class OneAxisMaximizeUndo : public QAbstractNativeEventFilter
+class OneAxisMaximizeUndo : public XEventWatch
 {
 public:
     OneAxisMaximizeUndo(xcb_connection_t *connection, xcb_window_t window)
@@ -85,27 +98,17 @@ public:
         , state_(Atom(connection, "_NET_WM_STATE"))
         , horizontal_(Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"))
         , vertical_(Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"))
-    {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~OneAxisMaximizeUndo() override
-    {
-        if (QCoreApplication::instance() != nullptr)
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
+    {}
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+protected:
+    void Seen(const xcb_generic_event_t &event) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto *changed = static_cast<const xcb_property_notify_event_t *>(message);
-        if (changed->window == window_ && changed->atom == state_ &&
-            changed->state == XCB_PROPERTY_NEW_VALUE && OneAxisMaximized())
+        if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return;
+        const auto &changed = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+        if (changed.window == window_ && changed.atom == state_ &&
+            changed.state == XCB_PROPERTY_NEW_VALUE && OneAxisMaximized())
             AskToTakeOffTheMaximize();
-        return false;
     }
 
 private:

@@ -3,8 +3,7 @@
 // and short, leave the same text, caret, selection, clipboard, primary selection and undo state.
 #include "tests/support/gui_harness.h"
 
-#include "platform/edit.h"
-#include "platform/form.h"
+#include "tests/platform/beside_plain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,58 +62,6 @@ QString MixedText(int length)
     return text.first(length);
 }
 
-struct Seen
-{
-    QString text;
-    qsizetype caret;
-    qsizetype selStart;
-    qsizetype selLength;
-    QString clipboard;
-    QString primary;
-    bool canUndo;
-    bool canRedo;
-    bool operator==(const Seen &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Seen &seen)
-{
-    return out << "length " << seen.text.size() << ", caret " << seen.caret << ", selection "
-               << seen.selStart << "+" << seen.selLength << ", clipboard " << seen.clipboard.size()
-               << " long, primary " << seen.primary.size() << " long, undo " << seen.canUndo
-               << ", redo " << seen.canRedo;
-}
-
-QString Primary()
-{
-    QClipboard *clipboard = QApplication::clipboard();
-    return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
-}
-
-Seen SeenIn(const TEdit &edit)
-{
-    return {edit.WholeText(),
-            edit.CaretPosition(),
-            edit.SelStart(),
-            edit.SelLength(),
-            QApplication::clipboard()->text(),
-            Primary(),
-            edit.CanUndo(),
-            edit.CanRedo()};
-}
-
-Seen SeenIn(const QLineEdit &edit)
-{
-    const qsizetype start = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-    return {edit.text(),
-            edit.cursorPosition(),
-            start,
-            edit.selectedText().size(),
-            QApplication::clipboard()->text(),
-            Primary(),
-            edit.isUndoAvailable(),
-            edit.isRedoAvailable()};
-}
-
 // Where a line edit shows a position of the whole text: the first of the pixels that put the
 // caret there. The edit box shows a window of a long text, which starts offset into it.
 std::optional<QPoint> PointOf(QLineEdit &edit, qsizetype position, qsizetype offset)
@@ -127,29 +74,6 @@ std::optional<QPoint> PointOf(QLineEdit &edit, qsizetype position, qsizetype off
 }
 
 qsizetype WindowStart(const TEdit &edit) { return edit.CaretPosition() - edit.cursorPosition(); }
-
-QAction *MenuCommand(const QMenu &menu, const QString &label)
-{
-    for (QAction *action : menu.actions())
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == label)
-            return action;
-    return nullptr;
-}
-
-// One command of the field's context menu, chosen as a user chooses it.
-void RunMenuCommand(QLineEdit &edit, const char *label)
-{
-    QContextMenuEvent request(QContextMenuEvent::Mouse, edit.rect().center(),
-                              edit.mapToGlobal(edit.rect().center()));
-    QApplication::sendEvent(&edit, &request);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction *action = MenuCommand(*menu, QLineEdit::tr(label));
-    ASSERT_NE(action, nullptr) << label;
-    if (action->isEnabled())
-        action->trigger();
-    menu->close();
-}
 
 void Drop(QLineEdit &edit, QPoint at, const QString &text)
 {
@@ -168,74 +92,6 @@ void Commit(QLineEdit &edit, const QString &text, int replacementStart, int repl
     QInputMethodEvent event;
     event.setCommitString(text, replacementStart, replacementLength);
     QApplication::sendEvent(&edit, &event);
-}
-
-struct Key
-{
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    const char *text = nullptr; // typed text other than the key's own
-};
-
-const Key kKeys[] = {
-    {Qt::Key_Left, {}},
-    {Qt::Key_Right, {}},
-    {Qt::Key_Left, Qt::ShiftModifier},
-    {Qt::Key_Right, Qt::ShiftModifier},
-    {Qt::Key_Left, Qt::ControlModifier},
-    {Qt::Key_Right, Qt::ControlModifier},
-    {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Home, {}},
-    {Qt::Key_End, {}},
-    {Qt::Key_Home, Qt::ShiftModifier},
-    {Qt::Key_End, Qt::ShiftModifier},
-    {Qt::Key_Backspace, {}},
-    {Qt::Key_Delete, {}},
-    {Qt::Key_Backspace, Qt::ControlModifier},
-    {Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Delete, Qt::ControlModifier},
-    {Qt::Key_A, Qt::ControlModifier},
-    {Qt::Key_C, Qt::ControlModifier},
-    {Qt::Key_X, Qt::ControlModifier},
-    {Qt::Key_V, Qt::ControlModifier},
-    {Qt::Key_Z, Qt::ControlModifier},
-    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Y, Qt::ControlModifier},
-    {Qt::Key_Backspace, Qt::AltModifier},
-    {Qt::Key_Home, Qt::ControlModifier},
-    {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Up, {}},
-    {Qt::Key_Down, Qt::ShiftModifier},
-    {Qt::Key_Up, Qt::ControlModifier},
-    {Qt::Key_K, Qt::ControlModifier},
-    {Qt::Key_U, Qt::ControlModifier},
-    {Qt::Key_Delete, Qt::ShiftModifier},
-    {Qt::Key_Insert, Qt::ShiftModifier},
-    {Qt::Key_Insert, Qt::ControlModifier},
-    {Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_5, {}},
-    {Qt::Key_5, {}},
-    {Qt::Key_X, {}},
-    {Qt::Key_Space, {}},
-    {Qt::Key_Period, {}},
-    {Qt::Key_unknown, {}, "\U0001F600"},
-};
-
-void Press(QWidget *widget, const Key &key)
-{
-    if (key.text != nullptr)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(key.key), QString::fromUtf8(key.text),
-                            key.modifiers);
-    else
-        QTest::keyClick(widget, Qt::Key(key.key), key.modifiers);
-}
-
-std::string KeyName(const Key &key)
-{
-    if (key.text != nullptr)
-        return "typed " + std::string(key.text);
-    return QKeySequence(key.key | key.modifiers).toString().toStdString();
 }
 
 const char *const kMenuCommands[] = {"&Undo",  "&Redo",  "Cu&t",      "&Copy",
@@ -365,13 +221,9 @@ std::string PlainLineEditComparison::Step()
         return "anew, " + std::to_string(start.size()) + " long";
     }
     if (choice < 4) {
-        // A selection or a caret anywhere, or near the caret.
-        const auto anchor = static_cast<qsizetype>(random() % (length + 1));
-        const qsizetype reach = random() % 2 ? length : TEdit::kWindowReach + 50;
-        const qsizetype caret = std::clamp<qsizetype>(
-            anchor + static_cast<qsizetype>(random() % (2 * reach + 1)) - reach, 0, length);
-        edit->SetSelection(anchor, caret);
-        plain->setSelection(static_cast<int>(anchor), static_cast<int>(caret - anchor));
+        const auto [anchor, caret] = RandomSelection(random, length);
+        Select(*edit, anchor, caret);
+        Select(*plain, anchor, caret);
         KeepClipboards();
         return "select " + std::to_string(anchor) + ".." + std::to_string(caret);
     }

@@ -1,7 +1,6 @@
 // The edit box: pasting, laying out, and a long text shown through a window around the caret
 // while every key, click and command acts on the whole text as on a plain line edit.
-#include "platform/edit.h"
-#include "platform/form.h"
+#include "tests/platform/beside_plain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,80 +101,6 @@ QString LongText()
     return text;
 }
 
-struct Key
-{
-    int key;
-    Qt::KeyboardModifiers modifiers;
-};
-
-const Key kKeys[] = {
-    {Qt::Key_Left, {}},
-    {Qt::Key_Right, {}},
-    {Qt::Key_Left, Qt::ShiftModifier},
-    {Qt::Key_Right, Qt::ShiftModifier},
-    {Qt::Key_Left, Qt::ControlModifier},
-    {Qt::Key_Right, Qt::ControlModifier},
-    {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Home, {}},
-    {Qt::Key_End, {}},
-    {Qt::Key_Home, Qt::ShiftModifier},
-    {Qt::Key_End, Qt::ShiftModifier},
-    {Qt::Key_Backspace, {}},
-    {Qt::Key_Delete, {}},
-    {Qt::Key_Backspace, Qt::ControlModifier},
-    {Qt::Key_Delete, Qt::ControlModifier},
-    {Qt::Key_A, Qt::ControlModifier},
-    {Qt::Key_C, Qt::ControlModifier},
-    {Qt::Key_X, Qt::ControlModifier},
-    {Qt::Key_V, Qt::ControlModifier},
-    {Qt::Key_Home, Qt::ControlModifier},
-    {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Up, {}},
-    {Qt::Key_Down, Qt::ShiftModifier},
-    {Qt::Key_K, Qt::ControlModifier},
-    {Qt::Key_Delete, Qt::ShiftModifier},
-    {Qt::Key_Insert, Qt::ShiftModifier},
-    {Qt::Key_Insert, Qt::ControlModifier},
-    {Qt::Key_5, {}},
-    {Qt::Key_X, {}},
-};
-
-void Press(QWidget *widget, const Key &key)
-{
-    QTest::keyClick(widget, Qt::Key(key.key), key.modifiers);
-}
-
-struct Seen
-{
-    QString text;
-    qsizetype caret;
-    qsizetype selStart;
-    qsizetype selLength;
-    QString clipboard;
-    bool operator==(const Seen &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Seen &seen)
-{
-    return out << "length " << seen.text.size() << ", caret " << seen.caret << ", selection "
-               << seen.selStart << "+" << seen.selLength << ", clipboard " << seen.clipboard.size()
-               << " long";
-}
-
-Seen SeenIn(const TEdit &edit)
-{
-    return {edit.WholeText(), edit.CaretPosition(), edit.SelStart(), edit.SelLength(),
-            QApplication::clipboard()->text()};
-}
-
-Seen SeenIn(const QLineEdit &edit)
-{
-    const qsizetype start = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-    return {edit.text(), edit.cursorPosition(), start, edit.selectedText().size(),
-            QApplication::clipboard()->text()};
-}
-
 // The same random keys and selections on a long text in the edit box and in a plain line
 // edit, which lays the whole text out, leave the same text, caret, selection and clipboard.
 TEST(LongEdit, KeysActOnTheWholeTextAsInAPlainLineEdit)
@@ -198,13 +123,9 @@ TEST(LongEdit, KeysActOnTheWholeTextAsInAPlainLineEdit)
             plain->setText(start);
             what = "anew";
         } else if (choice == 0) {
-            // A selection or a caret anywhere, or near the window's edge.
-            const auto anchor = static_cast<qsizetype>(random() % (length + 1));
-            const qsizetype reach = random() % 2 ? length : TEdit::kWindowReach + 50;
-            const qsizetype caret = std::clamp<qsizetype>(
-                anchor + static_cast<qsizetype>(random() % (2 * reach + 1)) - reach, 0, length);
-            edit->SetSelection(anchor, caret);
-            plain->setSelection(static_cast<int>(anchor), static_cast<int>(caret - anchor));
+            const auto [anchor, caret] = RandomSelection(random, length);
+            Select(*edit, anchor, caret);
+            Select(*plain, anchor, caret);
             what = "select " + std::to_string(anchor) + ".." + std::to_string(caret);
         } else {
             const Key &key = kKeys[random() % std::size(kKeys)];
@@ -270,14 +191,6 @@ TEST(LongEdit, TheLineEditsOwnSetTextSetsTheWholeText)
     EXPECT_LE(edit->text().size(), 2 * TEdit::kWindowReach + 2);
 }
 
-QAction *MenuCommand(const QMenu &menu, const QString &label)
-{
-    for (QAction *action : menu.actions())
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == label)
-            return action;
-    return nullptr;
-}
-
 // A long text in an edit box on a shown window.
 class ShownLongEdit : public ::testing::Test
 {
@@ -298,17 +211,7 @@ protected:
 // The field's own context menu copies, deletes and selects the whole text, not the window.
 TEST_F(ShownLongEdit, ContextMenuCommandsActOnTheWholeText)
 {
-    const auto command = [this](const char *label) {
-        QContextMenuEvent request(QContextMenuEvent::Mouse, edit->rect().center(),
-                                  edit->mapToGlobal(edit->rect().center()));
-        QApplication::sendEvent(edit, &request);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction *action = MenuCommand(*menu, QLineEdit::tr(label));
-        ASSERT_NE(action, nullptr) << label;
-        action->trigger();
-        menu->close();
-    };
+    const auto command = [this](const char *label) { RunMenuCommand(*edit, label); };
     command("Select All");
     EXPECT_EQ(edit->SelLength(), text.size());
     command("&Copy");
@@ -366,28 +269,6 @@ QPoint CaretPoint(QLineEdit &line)
     return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
 }
 
-// Selects in either line edit by the calls that mean the whole text.
-void Select(QLineEdit &line, qsizetype anchor, qsizetype caret)
-{
-    if (auto *edit = dynamic_cast<TEdit *>(&line))
-        edit->SetSelection(anchor, caret);
-    else
-        line.setSelection(static_cast<int>(anchor), static_cast<int>(caret - anchor));
-}
-
-void RunMenuCommand(QLineEdit &line, const char *label)
-{
-    QContextMenuEvent request(QContextMenuEvent::Mouse, line.rect().center(),
-                              line.mapToGlobal(line.rect().center()));
-    QApplication::sendEvent(&line, &request);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction *action = MenuCommand(*menu, QLineEdit::tr(label));
-    ASSERT_NE(action, nullptr) << label;
-    action->trigger();
-    menu->close();
-}
-
 void Undo(QLineEdit &line) { QTest::keySequence(&line, QKeySequence::Undo); }
 void Redo(QLineEdit &line) { QTest::keySequence(&line, QKeySequence::Redo); }
 
@@ -410,16 +291,13 @@ const QString kEights(20000, u'8');
 TEST_P(UndoAcrossWindowMoves, EndsAsInAPlainLineEdit)
 {
     const HistoryCase &row = GetParam();
-    TForm form;
-    auto *edit = new TEdit(form.Client());
-    auto *plain = new QLineEdit(form.Client());
-    plain->setMaxLength(std::numeric_limits<int>::max());
-    form.show();
+    BesidePlain pair(kEights);
+    TEdit *edit = pair.edit;
+    QLineEdit *plain = pair.plain;
+    pair.form.show();
     QApplication::clipboard()->setText(QString(5000, u'3'));
-    for (QLineEdit *line : {static_cast<QLineEdit *>(edit), plain}) {
-        line->setText(kEights);
+    for (QLineEdit *line : pair.both)
         row.input(*line);
-    }
     QApplication::clipboard()->clear();
     EXPECT_TRUE(edit->WholeText() == row.expected(kEights));
     EXPECT_TRUE(edit->WholeText() == plain->text());
@@ -509,18 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The context menu offers Undo and Redo as the whole text's history allows, not the window's.
 TEST_F(ShownLongEdit, ContextMenuOffersUndoAndRedoOfTheWholeText)
 {
-    const auto enabled = [this](const char *label) {
-        QContextMenuEvent request(QContextMenuEvent::Mouse, edit->rect().center(),
-                                  edit->mapToGlobal(edit->rect().center()));
-        QApplication::sendEvent(edit, &request);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        const QAction *action =
-            menu != nullptr ? MenuCommand(*menu, QLineEdit::tr(label)) : nullptr;
-        const bool on = action != nullptr && action->isEnabled();
-        if (menu != nullptr)
-            menu->close();
-        return on;
-    };
+    const auto enabled = [this](const char *label) { return MenuRowEnabled(*edit, label); };
     EXPECT_FALSE(enabled("&Undo"));
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClicks(edit, QStringLiteral("4"));
@@ -586,19 +453,15 @@ class FarSelection : public ::testing::TestWithParam<CollapseCase>
 TEST_P(FarSelection, CollapsesAsInAPlainLineEdit)
 {
     const CollapseCase &row = GetParam();
-    TForm form;
-    auto *edit = new TEdit(form.Client());
-    QLineEdit plain;
-    plain.setMaxLength(std::numeric_limits<int>::max());
-    edit->SetWholeText(kEights);
-    plain.setText(kEights);
-    Select(*edit, row.anchor, row.caret);
-    Select(plain, row.anchor, row.caret);
-    ASSERT_LT(edit->text().size(), std::abs(row.anchor - row.caret)) << "the anchor lies outside";
-    QTest::keyClick(edit, row.key);
-    QTest::keyClick(&plain, row.key);
-    EXPECT_EQ(edit->CaretPosition(), plain.cursorPosition());
-    EXPECT_EQ(edit->SelLength(), 0);
+    BesidePlain pair(kEights);
+    for (QLineEdit *line : pair.both)
+        Select(*line, row.anchor, row.caret);
+    ASSERT_LT(pair.edit->text().size(), std::abs(row.anchor - row.caret))
+        << "the selection reaches past the window";
+    for (QLineEdit *line : pair.both)
+        QTest::keyClick(line, row.key);
+    EXPECT_EQ(pair.edit->CaretPosition(), pair.plain->cursorPosition());
+    EXPECT_EQ(pair.edit->SelLength(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -628,14 +491,10 @@ class InputMethodCommit : public ::testing::TestWithParam<CommitCase>
 TEST_P(InputMethodCommit, ReplacesAsInAPlainLineEdit)
 {
     const CommitCase &row = GetParam();
-    TForm form;
-    auto *edit = new TEdit(form.Client());
-    QLineEdit plain;
-    plain.setMaxLength(std::numeric_limits<int>::max());
-    const QString text = QString(10000, u'1') + QString(10000, u'2');
-    edit->SetWholeText(text);
-    plain.setText(text);
-    for (QLineEdit *line : {static_cast<QLineEdit *>(edit), &plain}) {
+    BesidePlain pair(QString(10000, u'1') + QString(10000, u'2'));
+    TEdit *edit = pair.edit;
+    QLineEdit &plain = *pair.plain;
+    for (QLineEdit *line : pair.both) {
         Select(*line, row.anchor, row.caret);
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("ж"), row.replacementStart, row.replacementLength);
@@ -725,13 +584,10 @@ TEST_P(PrimarySelection, HoldsTheSelectionAsInAPlainLineEdit)
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "the primary selection is X's";
     const PrimaryCase &row = GetParam();
-    TForm form;
-    auto *edit = new TEdit(form.Client());
-    QLineEdit plain;
-    plain.setMaxLength(std::numeric_limits<int>::max());
+    BesidePlain pair;
     QString seen[2];
     int index = 0;
-    for (QLineEdit *line : {static_cast<QLineEdit *>(edit), &plain}) {
+    for (QLineEdit *line : pair.both) {
         QApplication::clipboard()->setText(QStringLiteral("none"), QClipboard::Selection);
         line->setText(row.text);
         Select(*line, row.caret, row.caret);
@@ -739,8 +595,8 @@ TEST_P(PrimarySelection, HoldsTheSelectionAsInAPlainLineEdit)
             QTest::keyClick(line, key, modifiers);
         seen[index++] = QApplication::clipboard()->text(QClipboard::Selection);
     }
-    EXPECT_EQ(seen[0], row.text.mid(row.from, row.to - row.from));
-    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[1], row.text.mid(row.from, row.to - row.from));
+    EXPECT_EQ(seen[1], seen[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
