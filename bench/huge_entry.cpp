@@ -1,8 +1,10 @@
 // Huge input through the real window: pastes 1 MiB of digits into the entry of the program
-// started on an X display, then times from outside, as a user sees it, the error box of "+",
-// "=", sin, the square root and x^y (shown after the click, gone after OK), a digit key (until
-// the entry shows its digit), and reads the program's resident memory before the paste, with
-// the text in the entry, and after the boxes. Prints the median and range of several runs.
+// started on an X display, then times from outside, as a user sees it: Ctrl+Left and
+// Ctrl+Right across the 1 MiB word and a double click on it (until the entry is drawn anew),
+// the error box of "+", "=", sin, the square root and x^y (shown after the click, gone after
+// OK), a digit key (until the entry is drawn anew), and reads the program's resident memory
+// before the paste, with the text in the entry, and after the boxes. Prints the median and
+// range of several runs.
 //
 //   huge_entry PROGRAM [RUNS]      on a display of its own: bench/huge_entry runs it under Xvfb
 #include "tests/e2e/x11_session.h"
@@ -24,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,11 +64,27 @@ public:
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
     }
-    void Tap(KeySym key)
+    void DoubleClick(int x, int y)
+    {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+        Pump(50);
+        for (int click = 0; click < 2; ++click) {
+            XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        }
+        XSync(display_, False);
+    }
+    void Tap(KeySym key, KeySym modifier = NoSymbol)
     {
         const KeyCode code = XKeysymToKeycode(display_, key);
+        const KeyCode held = modifier != NoSymbol ? XKeysymToKeycode(display_, modifier) : 0;
+        if (held != 0)
+            XTestFakeKeyEvent(display_, held, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (held != 0)
+            XTestFakeKeyEvent(display_, held, False, CurrentTime);
         XSync(display_, False);
     }
     QRect Geometry(Window window) { return WindowGeometry(display_, window); }
@@ -148,6 +167,13 @@ const Key kBoxKeys[] = {{"+", {348, 204}},
 
 using Figures = std::map<std::string, double>;
 
+// The middle one of three times.
+double Middle(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &program)
 {
     Program calculator(program);
@@ -179,6 +205,28 @@ std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &pr
     x.Pump(1000);
     figures["memory with 1 MiB in the entry, MiB"] = ResidentMiB(calculator.Pid());
 
+    // Word moves across the 1 MiB word, the caret starting at its end, and a double click on
+    // it, each until the program has drawn the entry anew.
+    x.WatchDrawing(*window);
+    const QRect entryInWindow(QPoint(64, 40 + area.height() - 240), QSize(545, 28));
+    const auto untilDrawn = [&](const std::function<void()> &input) {
+        x.DrawnSoFar();
+        input();
+        const double drawn = x.Until([&] { return x.Drawn(entryInWindow); });
+        x.Pump(300);
+        return drawn;
+    };
+    std::vector<double> left;
+    std::vector<double> right;
+    for (int i = 0; i < 3; ++i) {
+        left.push_back(untilDrawn([&] { x.Tap(XK_Left, XK_Control_L); }));
+        right.push_back(untilDrawn([&] { x.Tap(XK_Right, XK_Control_L); }));
+    }
+    figures["Ctrl+Left across the 1 MiB word, ms"] = Middle(left);
+    figures["Ctrl+Right across the 1 MiB word, ms"] = Middle(right);
+    figures["double click on the 1 MiB word, ms"] = untilDrawn(
+        [&] { x.DoubleClick(entry.x() + entry.width() / 2, entry.y() + entry.height() / 2); });
+
     for (const Key &key : kBoxKeys) {
         x.Click(client.x() + key.centre.x(), client.y() + key.centre.y());
         const double shown = x.Until([&] { return x.Shown(kBoxTitle); });
@@ -197,19 +245,11 @@ std::optional<Figures> OneRun(Driver &x, Display *display, const std::string &pr
     figures["memory after the boxes above before the paste, MiB"] =
         figures["memory after the boxes, MiB"] - figures["memory before the paste, MiB"];
 
-    // The digit key "1", until the program has drawn the entry anew. (Qt draws the end of a
-    // text some ten million pixels long wrongly, so the digit itself may not show.)
-    x.WatchDrawing(*window);
-    const QRect entryInWindow(QPoint(64, 40 + area.height() - 240), QSize(545, 28));
+    // The digit key "1", until the program has drawn the entry anew.
     std::vector<double> digits;
-    for (int i = 0; i < 3; ++i) {
-        x.DrawnSoFar();
-        x.Click(client.x() + 156, client.y() + 204);
-        digits.push_back(x.Until([&] { return x.Drawn(entryInWindow); }));
-        x.Pump(300);
-    }
-    std::sort(digits.begin(), digits.end());
-    figures["digit key, ms"] = digits[1];
+    for (int i = 0; i < 3; ++i)
+        digits.push_back(untilDrawn([&] { x.Click(client.x() + 156, client.y() + 204); }));
+    figures["digit key, ms"] = Middle(digits);
     figures["memory at the end, MiB"] = ResidentMiB(calculator.Pid());
 
     kill(calculator.Pid(), SIGTERM);

@@ -1,32 +1,24 @@
 #include "platform/edit.h"
 
+#include "platform/edit_text.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QTextLayout>
+#include <QStyleHints>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
-
-// The window moves on once the caret comes this near to an edge with more text beyond.
-constexpr qsizetype kWindowMargin = TEdit::kWindowReach / 4;
-// Qt pastes and inserts a character at a time, one undo step of some 20 bytes each; a longer
-// text goes in as a whole, and the undo history starts anew.
-constexpr qsizetype kLongInsert = 4096;
-
-bool IsOneOf(QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> keys)
-{
-    return std::any_of(keys.begin(), keys.end(), [event](auto key) { return event->matches(key); });
-}
 
 // What the line edit takes as typed text rather than a command.
 bool IsTypedText(const QKeyEvent *event)
@@ -44,377 +36,545 @@ bool IsTypedText(const QKeyEvent *event)
            (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
-struct LineKey
+bool IsOneOf(const QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> keys)
 {
-    QKeySequence::StandardKey key;
-    bool toEnd;
-    bool select;
-};
-constexpr LineKey kLineKeys[] = {
-    {QKeySequence::MoveToStartOfLine, false, false},
-    {QKeySequence::MoveToStartOfBlock, false, false},
-    {QKeySequence::MoveToEndOfLine, true, false},
-    {QKeySequence::MoveToEndOfBlock, true, false},
-    {QKeySequence::SelectStartOfLine, false, true},
-    {QKeySequence::SelectStartOfBlock, false, true},
-    {QKeySequence::SelectEndOfLine, true, true},
-    {QKeySequence::SelectEndOfBlock, true, true},
-};
-
-// Whether a move by words that the window's edge stopped at position would have gone on in the
-// whole text: Qt's move goes over a run of one kind (a word, or separators) and the blanks
-// after it, and so does its move from the two characters around position.
-bool WordMoveGoesOn(const QString &text, qsizetype position)
-{
-    qsizetype from = position - 1;
-    if (from > 0 && text.at(from).isLowSurrogate())
-        --from;
-    qsizetype to = position + 1;
-    if (to < text.size() && text.at(to).isLowSurrogate())
-        ++to;
-    QTextLayout pair(text.sliced(from, to - from));
-    return pair.nextCursorPosition(0, QTextLayout::SkipWords) == to - from;
+    return std::any_of(keys.begin(), keys.end(), [event](auto key) { return event->matches(key); });
 }
 
-// The commands of the keys and of the context menu (found by Qt's texts, translated with Qt's
-// own) that act on the whole text. Undo and redo stay Qt's; the window follows what they did.
-struct ClipboardCommand
+// The keys that move the caret by a character or a word, in the text's order (next is to the
+// right in a left-to-right field), with or without the selection.
+struct MoveKey
 {
     QKeySequence::StandardKey key;
-    const char *label;
-    void (TEdit::*run)();
+    bool forward;
+    bool byWord;
+    bool mark;
 };
-const ClipboardCommand kClipboardCommands[] = {
-    {QKeySequence::Cut, "Cu&t", &TEdit::CutToClipboard},
-    {QKeySequence::Copy, "&Copy", &TEdit::CopyToClipboard},
-    {QKeySequence::Paste, "&Paste", &TEdit::PasteFromClipboard},
-    {QKeySequence::UnknownKey, "Delete", &TEdit::DeleteSelection},
-    {QKeySequence::SelectAll, "Select All", &TEdit::SelectAll},
-    {QKeySequence::UnknownKey, "&Undo", &QLineEdit::undo},
-    {QKeySequence::UnknownKey, "&Redo", &QLineEdit::redo},
+constexpr MoveKey kMoveKeys[] = {
+    {QKeySequence::MoveToNextChar, true, false, false},
+    {QKeySequence::SelectNextChar, true, false, true},
+    {QKeySequence::MoveToPreviousChar, false, false, false},
+    {QKeySequence::SelectPreviousChar, false, false, true},
+    {QKeySequence::MoveToNextWord, true, true, false},
+    {QKeySequence::MoveToPreviousWord, false, true, false},
+    {QKeySequence::SelectNextWord, true, true, true},
+    {QKeySequence::SelectPreviousWord, false, true, true},
 };
+
+const MoveKey *FindMoveKey(const QKeyEvent *event)
+{
+    for (const MoveKey &move : kMoveKeys)
+        if (event->matches(move.key))
+            return &move;
+    return nullptr;
+}
 
 } // namespace
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
+    , windowsKeys_(QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
 {
     setMaxLength(std::numeric_limits<int>::max());
     ShowSelection(false);
     LayOutWithoutShaping();
-    QObject::connect(this, &QLineEdit::textChanged, this, [this] { TextChangedOutside(); });
+    QObject::connect(this, &QLineEdit::textChanged, this, [this] { TakeShownText(); });
+    QObject::connect(this, &QLineEdit::cursorPositionChanged, this,
+                     [this] { TakeShownSelection(); });
+    QObject::connect(this, &QLineEdit::selectionChanged, this, [this] { TakeShownSelection(); });
 }
 
-QString TEdit::WholeText() const
+void TEdit::SetWholeText(const QString &text)
 {
-    if (!Windowed())
-        return text();
-    QString whole;
-    whole.reserve(before_.size() + text().size() + after_.size());
-    whole.append(before_).append(text()).append(after_);
-    return whole;
+    whole_ = text;
+    caret_ = anchor_ = text.size();
+    history_.Clear();
+    shown_ = {-1, -1};
+    Present();
 }
 
-void TEdit::SetWholeText(const QString &text) { Show(text, text.size(), text.size()); }
-
-qsizetype TEdit::CaretPosition() const { return Offset() + cursorPosition(); }
-
-qsizetype TEdit::Anchor() const
+void TEdit::SetCaretPosition(qsizetype position)
 {
-    if (!hasSelectedText())
-        return CaretPosition();
-    if (farAnchor_ >= 0)
-        return farAnchor_;
-    return Offset() + (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart());
+    Move(position, false);
+    Present();
 }
 
-qsizetype TEdit::SelStart() const { return std::min(Anchor(), CaretPosition()); }
-
-qsizetype TEdit::SelLength() const { return std::abs(Anchor() - CaretPosition()); }
-
-QString TEdit::SelText() const
+void TEdit::SetSelection(qsizetype anchor, qsizetype caret)
 {
-    if (farAnchor_ < 0)
-        return selectedText();
-    return WholeText().mid(SelStart(), SelLength());
+    // As QLineEdit::setSelection(): no step of the undo history ends here.
+    anchor_ = std::clamp<qsizetype>(anchor, 0, Length());
+    caret_ = std::clamp<qsizetype>(caret, 0, Length());
+    Present();
 }
-
-void TEdit::SetCaretPosition(qsizetype position) { SetSelection(position, position); }
-
-void TEdit::SetSelection(qsizetype anchor, qsizetype caret) { Show(WholeText(), anchor, caret); }
 
 void TEdit::SelectAll()
 {
-    const qsizetype length = Length();
-    SetSelection(0, length);
+    CommitPreedit();
+    caret_ = anchor_ = 0;
+    Move(Length(), true);
+    Present();
 }
 
-void TEdit::Show(const QString &text, qsizetype anchor, qsizetype caret)
-{
-    Show(text, anchor, caret, caret, caret);
-}
-
-void TEdit::Show(const QString &text, qsizetype anchor, qsizetype caret, qsizetype from,
-                 qsizetype to)
-{
-    const QScopedValueRollback own(ownChanges_, ownChanges_ + 1);
-    const qsizetype length = text.size();
-    anchor = std::clamp<qsizetype>(anchor, 0, length);
-    caret = std::clamp<qsizetype>(caret, 0, length);
-    qsizetype start = 0;
-    qsizetype end = length;
-    if (length > kLongText) {
-        start = std::max<qsizetype>(0, std::min(from, caret) - kWindowReach);
-        end = std::min(length, std::max(to, caret) + kWindowReach);
-        // A window never starts or ends inside a surrogate pair.
-        if (start > 0 && text.at(start).isLowSurrogate())
-            --start;
-        if (end < length && text.at(end).isLowSurrogate())
-            ++end;
-    }
-    const bool sameWindow = Offset() == start && this->text().size() == end - start &&
-                            QStringView(text).sliced(start, end - start) == this->text();
-    before_ = text.first(start);
-    after_ = text.sliced(end);
-    // Setting the same text again would lose the undo history for nothing.
-    if (!sameWindow)
-        QLineEdit::setText(text.sliced(start, end - start));
-    const qsizetype shownAnchor = std::clamp(anchor - start, qsizetype(0), end - start);
-    farAnchor_ = anchor < start || anchor > end ? anchor : -1;
-    if (shownAnchor == caret - start) {
-        deselect();
-        setCursorPosition(static_cast<int>(caret - start));
-    } else {
-        setSelection(static_cast<int>(shownAnchor), static_cast<int>(caret - shownAnchor - start));
-    }
-}
-
-void TEdit::Settle()
-{
-    if (!hasSelectedText())
-        farAnchor_ = -1;
-    const qsizetype length = Length();
-    if (!Windowed()) {
-        if (length > kLongText)
-            Show(text(), Anchor(), CaretPosition());
-        return;
-    }
-    const qsizetype caret = CaretPosition();
-    const qsizetype start = Offset();
-    const qsizetype end = start + text().size();
-    if (length <= kLongText || end - start > 2 * kWindowReach + 2 ||
-        (start > 0 && caret - start < kWindowMargin) ||
-        (end < length && end - caret < kWindowMargin))
-        Show(WholeText(), Anchor(), caret);
-}
-
-void TEdit::TextChangedOutside()
-{
-    if (ownChanges_ > 0)
-        return;
-    // QLineEdit::setText() and the like from outside: their text is the whole text now. The
-    // window, if it is long, is made once the change is over.
-    before_.clear();
-    after_.clear();
-    farAnchor_ = -1;
-    QMetaObject::invokeMethod(
-        this, [this] { Settle(); }, Qt::QueuedConnection);
-}
-
-void TEdit::ReplaceSelection(const QString &text)
-{
-    if (isReadOnly())
-        return;
-    const QScopedValueRollback own(ownChanges_, ownChanges_ + 1);
-    const qsizetype start = SelStart();
-    const qsizetype length = SelLength();
-    const qsizetype total = Length();
-    if (!Windowed() && text.size() < kLongInsert && total - length + text.size() <= kLongText) {
-        // Qt's own insertion keeps the undo history.
-        insert(text);
-        return;
-    }
-    QString whole = WholeText();
-    whole.replace(start, length, text);
-    Show(whole, start + text.size(), start + text.size());
-}
+void TEdit::CopyToClipboard() { CopyTo(QClipboard::Clipboard); }
 
 void TEdit::PasteFromClipboard()
 {
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (clip.isEmpty())
+    if (isReadOnly() || QGuiApplication::clipboard()->text().isEmpty())
         return;
-    ReplaceSelection(clip);
-}
-
-void TEdit::CopyToClipboard()
-{
-    if (SelLength() > 0)
-        QGuiApplication::clipboard()->setText(SelText());
+    Paste(QClipboard::Clipboard);
+    Present();
 }
 
 void TEdit::CutToClipboard()
 {
-    if (isReadOnly() || SelLength() == 0)
+    if (isReadOnly() || !HasSelection())
         return;
-    CopyToClipboard();
-    DeleteSelection();
+    CopyTo(QClipboard::Clipboard);
+    Del();
+    Present();
 }
 
 void TEdit::DeleteSelection()
 {
-    if (SelLength() > 0)
-        ReplaceSelection({});
+    if (isReadOnly() || !HasSelection())
+        return;
+    RemoveSelectedText();
+    history_.Separate();
+    Present();
 }
 
-bool TEdit::HandleWholeTextKey(QKeyEvent *event)
+void TEdit::Undo()
 {
-    for (const ClipboardCommand &command : kClipboardCommands) {
-        if (command.key != QKeySequence::UnknownKey && event->matches(command.key)) {
-            (this->*command.run)();
-            return true;
-        }
-    }
-    if (!Windowed())
-        return false;
-    if (HandleWordKey(event))
-        return true;
-    for (const LineKey &line : kLineKeys) {
-        if (event->matches(line.key)) {
-            const qsizetype to = line.toEnd ? Length() : 0;
-            SetSelection(line.select ? Anchor() : to, to);
-            return true;
-        }
-    }
-    if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        SetSelection(CaretPosition(), Length());
-        CutToClipboard();
-        return true;
-    }
-    if (event->matches(QKeySequence::DeleteCompleteLine)) {
-        SelectAll();
-        CutToClipboard();
-        return true;
-    }
-    if (farAnchor_ < 0 || !hasSelectedText())
-        return false;
-    // A selection reaching out of the window is edited here, as a whole.
-    if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete)) {
-        DeleteSelection();
-        return true;
-    }
-    if (IsOneOf(event, {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar})) {
-        // Moving to the selection's end in the window means moving to its far end.
-        const int edge = farAnchor_ < Offset() ? 0 : static_cast<int>(text().size());
-        const qsizetype far = farAnchor_;
-        QLineEdit::keyPressEvent(event);
-        if (!hasSelectedText() && cursorPosition() == edge)
-            SetCaretPosition(far);
-        return true;
-    }
-    if (IsTypedText(event)) {
-        ReplaceSelection(event->text());
-        return true;
-    }
-    return false;
+    if (!CanUndo())
+        return;
+    ApplyStep(history_.Undo(caret_));
+    Present();
 }
 
-void TEdit::MoveByWord(bool forward, bool mark)
+void TEdit::Redo()
 {
-    // One window after another until the move stops inside one or at a true word boundary.
-    const qsizetype rounds = Length() / kWindowReach + 2;
-    for (qsizetype round = 0; round < rounds; ++round) {
-        // The caret may land on the window's cut of the selection, which would empty it there.
-        const qsizetype anchor = Anchor();
-        forward ? cursorWordForward(mark) : cursorWordBackward(mark);
-        const int shown = cursorPosition();
-        const bool atEdge =
-            (shown == 0 && Offset() > 0) || (shown == text().size() && !after_.isEmpty());
-        if (!atEdge)
-            return;
-        const QString whole = WholeText();
-        const qsizetype caret = CaretPosition();
-        const bool goesOn = WordMoveGoesOn(whole, caret);
-        Show(whole, mark ? anchor : caret, caret);
-        if (!goesOn)
-            return;
-    }
+    if (!CanRedo())
+        return;
+    ApplyStep(history_.Redo(caret_));
+    Present();
 }
 
-bool TEdit::HandleWordKey(QKeyEvent *event)
+void TEdit::Move(qsizetype position, bool mark)
 {
-    const bool ltr = layoutDirection() == Qt::LeftToRight;
-    if (event->matches(QKeySequence::MoveToNextWord))
-        MoveByWord(ltr, false);
-    else if (event->matches(QKeySequence::MoveToPreviousWord))
-        MoveByWord(!ltr, false);
-    else if (event->matches(QKeySequence::SelectNextWord))
-        MoveByWord(ltr, true);
-    else if (event->matches(QKeySequence::SelectPreviousWord))
-        MoveByWord(!ltr, true);
-    else if (event->matches(QKeySequence::DeleteStartOfWord) ||
-             (event->key() == Qt::Key_Backspace && (event->modifiers() & Qt::ControlModifier)))
-        DeleteByWord(event, false);
-    else if (event->matches(QKeySequence::DeleteEndOfWord))
-        DeleteByWord(event, true);
+    CommitPreedit();
+    position = std::clamp<qsizetype>(position, 0, Length());
+    if (position != caret_)
+        history_.Separate();
+    if (!mark)
+        anchor_ = position;
+    caret_ = position;
+}
+
+void TEdit::SelectWord(qsizetype position)
+{
+    const TextRange word = WordAt(whole_, position);
+    Move(word.start, false);
+    Move(word.end, true);
+}
+
+void TEdit::Select(qsizetype start, qsizetype length)
+{
+    if (start < 0 || start > Length())
+        return;
+    anchor_ = start;
+    caret_ = std::clamp<qsizetype>(start + length, 0, Length());
+    if (length == 0)
+        anchor_ = caret_;
+}
+
+void TEdit::Replace(qsizetype position, qsizetype removed, const QString &inserted)
+{
+    whole_.replace(position, removed, inserted);
+    if (position >= shown_.start && position + removed <= shown_.end)
+        shown_.end += inserted.size() - removed;
     else
-        return false;
-    return true;
+        shown_ = {-1, -1};
+    shownStale_ = true;
 }
 
-void TEdit::DeleteByWord(QKeyEvent *event, bool forward)
+void TEdit::RemoveSelectedText()
 {
-    // Qt's line edit deletes as it does once the window holds all that the key reaches: the
-    // selection and the word up to where a move by words would stop.
-    const qsizetype anchor = Anchor();
-    const qsizetype caret = CaretPosition();
-    MoveByWord(forward, true);
-    const qsizetype reach = CaretPosition();
-    Show(WholeText(), anchor, caret, std::min({anchor, caret, reach}),
-         std::max({anchor, caret, reach}));
-    QLineEdit::keyPressEvent(event);
+    if (!HasSelection())
+        return;
+    const qsizetype start = SelStart();
+    const qsizetype length = SelLength();
+    const EditHistory::Selection now{caret_, start, start + length};
+    history_.Separate();
+    history_.Add(EditHistory::Kind::SetSelection, start, {}, now);
+    // With the caret at the selection's start, an undo puts the caret back there.
+    history_.Add(caret_ == start ? EditHistory::Kind::DeleteSelection
+                                 : EditHistory::Kind::RemoveSelection,
+                 start, whole_.sliced(start, length), now);
+    Replace(start, length, {});
+    caret_ = anchor_ = start;
+}
+
+void TEdit::InsertAtCaret(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // The line edit records a step's start with the caret already past the first character.
+    const qsizetype past = caret_ + 1;
+    history_.Add(EditHistory::Kind::Insert, caret_, text, {past, past, past});
+    Replace(caret_, 0, text);
+    caret_ = anchor_ = caret_ + text.size();
+}
+
+void TEdit::Insert(const QString &text)
+{
+    RemoveSelectedText();
+    InsertAtCaret(text);
+}
+
+void TEdit::Backspace()
+{
+    if (HasSelection()) {
+        RemoveSelectedText();
+        return;
+    }
+    if (caret_ == 0)
+        return;
+    const qsizetype from = PreviousCodePointPosition(whole_, caret_);
+    const qsizetype last = caret_ - 1;
+    history_.Add(EditHistory::Kind::Remove, from, whole_.sliced(from, caret_ - from),
+                 {last, last, last});
+    Replace(from, caret_ - from, {});
+    caret_ = anchor_ = from;
+}
+
+void TEdit::Del()
+{
+    if (HasSelection()) {
+        RemoveSelectedText();
+        return;
+    }
+    const qsizetype to = NextCharacterPosition(whole_, caret_);
+    if (to == caret_)
+        return;
+    history_.Add(EditHistory::Kind::Delete, caret_, whole_.sliced(caret_, to - caret_),
+                 {caret_, caret_, caret_});
+    Replace(caret_, to - caret_, {});
+}
+
+void TEdit::Paste(QClipboard::Mode mode)
+{
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    if (clip.isEmpty() && !HasSelection())
+        return;
+    // A paste is a step of its own, never one with the typing before or after it.
+    history_.Separate();
+    Insert(clip);
+    history_.Separate();
+}
+
+void TEdit::CopyTo(QClipboard::Mode mode) const
+{
+    if (HasSelection())
+        QGuiApplication::clipboard()->setText(SelText(), mode);
+}
+
+void TEdit::OfferToPrimary() const
+{
+    if (QGuiApplication::clipboard()->supportsSelection())
+        CopyTo(QClipboard::Selection);
+}
+
+void TEdit::ApplyStep(const EditHistory::Step &step)
+{
+    for (const EditHistory::Change &change : step.changes)
+        Replace(change.position, change.removed, change.inserted);
+    const qsizetype length = Length();
+    const EditHistory::Selection &after = step.after;
+    caret_ = std::clamp<qsizetype>(after.caret, 0, length);
+    anchor_ = caret_;
+    if (after.start < after.end) {
+        const qsizetype start = std::clamp<qsizetype>(after.start, 0, length);
+        const qsizetype end = std::clamp<qsizetype>(after.end, 0, length);
+        anchor_ = caret_ == start ? end : start;
+    }
+}
+
+void TEdit::CommitPreedit()
+{
+    if (!preedit_.isEmpty())
+        QGuiApplication::inputMethod()->commit();
+}
+
+bool TEdit::RunKey(QKeyEvent *event)
+{
+    const bool editable = !isReadOnly();
+    const bool ltr = layoutDirection() == Qt::LeftToRight;
+    const auto next = [this] { return NextCharacterPosition(whole_, caret_); };
+    const auto previous = [this] { return PreviousCharacterPosition(whole_, caret_); };
+    const auto nextWord = [this] { return NextWordPosition(whole_, caret_); };
+    const auto previousWord = [this] { return PreviousWordPosition(whole_, caret_); };
+    if (event->matches(QKeySequence::Undo)) {
+        if (editable)
+            Undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        if (editable)
+            Redo();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        CopyTo(QClipboard::Clipboard);
+    } else if (event->matches(QKeySequence::Paste)) {
+        // Ctrl+Shift+Insert pastes the X primary selection.
+        const bool primary = event->key() == Qt::Key_Insert &&
+                             event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+        if (editable)
+            Paste(primary ? QClipboard::Selection : QClipboard::Clipboard);
+    } else if (event->matches(QKeySequence::Cut)) {
+        if (editable && HasSelection()) {
+            CopyTo(QClipboard::Clipboard);
+            Del();
+        }
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        if (editable) {
+            Select(caret_, Length());
+            CopyTo(QClipboard::Clipboard);
+            Del();
+        }
+    } else if (IsOneOf(event,
+                       {QKeySequence::MoveToStartOfLine, QKeySequence::MoveToStartOfBlock})) {
+        Move(0, false);
+    } else if (IsOneOf(event, {QKeySequence::MoveToEndOfLine, QKeySequence::MoveToEndOfBlock})) {
+        Move(Length(), false);
+    } else if (IsOneOf(event,
+                       {QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock})) {
+        Move(0, true);
+    } else if (IsOneOf(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock})) {
+        Move(Length(), true);
+    } else if (const MoveKey *move = FindMoveKey(event)) {
+        // Left and Right with a selection: the Windows keys move on from the caret, the others
+        // go to the selection's end.
+        const bool forward = move->forward == ltr;
+        if (!move->mark && !move->byWord && HasSelection() && !windowsKeys_)
+            Move(move->forward ? std::max(anchor_, caret_) : SelStart(), false);
+        else if (move->byWord)
+            Move(forward ? nextWord() : previousWord(), move->mark);
+        else
+            Move(forward ? next() : previous(), move->mark);
+    } else if (event->matches(QKeySequence::Delete)) {
+        if (editable)
+            Del();
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        // The selection reaches on from the caret to the word's end and goes; where it comes
+        // to nothing, the character after the caret goes instead.
+        if (editable) {
+            Move(nextWord(), true);
+            Del();
+        }
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        // The same back to the word's start, where nothing goes when it comes to nothing.
+        if (editable) {
+            Move(previousWord(), true);
+            if (HasSelection())
+                Del();
+        }
+    } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
+        if (editable) {
+            Select(0, Length());
+            CopyTo(QClipboard::Clipboard);
+            Del();
+        }
+    } else if (event->modifiers() & Qt::ControlModifier) {
+        // Ctrl with Backspace deletes back to a word's start, or the character after the caret
+        // where there is none; Ctrl with Up or Down would complete, and does nothing here.
+        if (event->key() == Qt::Key_Backspace) {
+            if (editable) {
+                Move(previousWord(), true);
+                Del();
+            }
+        } else if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
+            return false;
+        }
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (editable)
+            Backspace();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (HandleWholeTextKey(event)) {
-        event->accept();
+    const int key = event->key();
+    if (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Direction_L ||
+        key == Qt::Key_Direction_R) {
+        QLineEdit::keyPressEvent(event);
+        if (event->isAccepted())
+            OfferToPrimary();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    if (RunKey(event)) {
+        OfferToPrimary();
+        event->accept();
+    } else if (!isReadOnly() && IsTypedText(event)) {
+        Insert(event->text());
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    Present();
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (farAnchor_ >= 0 && hasSelectedText() && !event->commitString().isEmpty())
-        DeleteSelection();
-    QLineEdit::inputMethodEvent(event);
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    const qsizetype offset = shown_.start;
+    const QString commit = event->commitString();
+    const qsizetype replacementStart = event->replacementStart();
+    const qsizetype replacementLength = event->replacementLength();
+    if (!commit.isEmpty() || event->preeditString() != preedit_ || replacementLength > 0)
+        RemoveSelectedText();
+    // Where the caret ends when nothing is committed, as the line edit works it out.
+    qsizetype after = caret_;
+    if (replacementStart <= 0)
+        after += commit.size() - std::min(-replacementStart, replacementLength);
+    caret_ = anchor_ = std::clamp<qsizetype>(caret_ + replacementStart, 0, Length());
+    if (replacementLength > 0 && caret_ + replacementLength <= Length()) {
+        anchor_ = caret_ + replacementLength;
+        RemoveSelectedText();
+    }
+    if (!commit.isEmpty())
+        InsertAtCaret(commit);
+    else
+        caret_ = anchor_ = std::clamp<qsizetype>(after, 0, Length());
+    QList<QInputMethodEvent::Attribute> shownAttributes;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type != QInputMethodEvent::Selection) {
+            shownAttributes.append(attribute);
+            continue;
+        }
+        caret_ = anchor_ =
+            std::clamp<qsizetype>(offset + attribute.start + attribute.length, 0, Length());
+        if (attribute.length != 0)
+            anchor_ = std::clamp<qsizetype>(offset + attribute.start, 0, Length());
+    }
+    preedit_ = event->preeditString();
+    Present();
+    // The text being composed is drawn by the line edit at the caret; it is no part of the text.
+    const QScopedValueRollback presenting(presenting_, true);
+    if (!preedit_.isEmpty() && hasSelectedText())
+        deselect();
+    QInputMethodEvent shownEvent(preedit_, shownAttributes);
+    QLineEdit::inputMethodEvent(&shownEvent);
+}
+
+qsizetype TEdit::PositionAt(const QPointF &point)
+{
+    return shown_.start + cursorPositionAt(point.toPoint());
+}
+
+bool TEdit::OnPreedit(const QPointF &point)
+{
+    if (preedit_.isEmpty())
+        return false;
+    const qsizetype into = cursorPositionAt(point.toPoint()) - cursorPosition();
+    return into >= 0 && into <= preedit_.size();
 }
 
 void TEdit::mousePressEvent(QMouseEvent *event)
 {
-    // A plain click starts anew; Shift and a click extend the selection from its far end.
-    if (!(event->modifiers() & Qt::ShiftModifier))
-        farAnchor_ = -1;
-    const bool thirdClick = event->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
-                            sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
-                            (event->position().toPoint() - doubleClickAt_).manhattanLength() <
-                                QApplication::startDragDistance();
-    sinceDoubleClick_.invalidate();
+    pressedAt_ = event->position().toPoint();
+    if (OnPreedit(event->position())) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::RightButton)
+        return;
+    const bool thirdClick =
+        sinceDoubleClick_.isValid() &&
+        sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
+        (pressedAt_ - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
     if (thirdClick) {
         SelectAll();
         return;
     }
-    QLineEdit::mousePressEvent(event);
+    Move(PositionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+    Present();
+}
+
+void TEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (OnPreedit(event->position())) {
+        QLineEdit::mouseMoveEvent(event);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    // Far enough below or above where the button went down, a drag selects to the end or the
+    // start of the whole text.
+    const int threshold = QGuiApplication::styleHints()->mouseQuickSelectionThreshold();
+    const int y = event->position().toPoint().y();
+    const bool ltr = layoutDirection() == Qt::LeftToRight;
+    if (threshold > 0 && y > pressedAt_.y() + threshold)
+        Move(ltr ? Length() : 0, true);
+    else if (threshold > 0 && y + threshold < pressedAt_.y())
+        Move(ltr ? 0 : Length(), true);
+    else
+        Move(PositionAt(event->position()), true);
+    Present();
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (OnPreedit(event->position())) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        return;
+    if (event->button() == Qt::LeftButton) {
+        CopyTo(QClipboard::Selection);
+    } else if (event->button() == Qt::MiddleButton && !isReadOnly()) {
+        anchor_ = caret_;
+        Paste(QClipboard::Selection);
+        Present();
+    }
 }
 
 void TEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QLineEdit::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        sinceDoubleClick_.start();
-        doubleClickAt_ = event->position().toPoint();
+    if (event->button() != Qt::LeftButton) {
+        if (OnPreedit(event->position()))
+            QLineEdit::mouseDoubleClickEvent(event);
+        return;
     }
+    CommitPreedit();
+    SelectWord(PositionAt(event->position()));
+    Present();
+    sinceDoubleClick_.start();
+    doubleClickAt_ = event->position().toPoint();
+}
+
+void TEdit::dropEvent(QDropEvent *event)
+{
+    const QString dropped = event->mimeData()->text();
+    if (dropped.isNull() || isReadOnly()) {
+        event->ignore();
+        update();
+        return;
+    }
+    if (event->source() == this && event->dropAction() == Qt::CopyAction)
+        anchor_ = caret_;
+    // The caret that a drag over the field showed goes away, as with the line edit's own drop.
+    QDragLeaveEvent left;
+    QLineEdit::dragLeaveEvent(&left);
+    Move(PositionAt(event->position()), false);
+    event->acceptProposedAction();
+    Insert(dropped);
+    Present();
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -427,21 +587,116 @@ void TEdit::contextMenuEvent(QContextMenuEvent *event)
 
 void TEdit::RouteMenuActions(QMenu *menu)
 {
-    // Qt's menu acts on the line edit's own text, the window of a long one; its commands run
-    // here on the whole text.
+    // Qt's menu acts on what the line edit holds, and its Undo and Redo on the line edit's own
+    // history; its commands run here on the whole text, and are offered as they apply to it.
+    struct Command
+    {
+        const char *label;
+        void (TEdit::*run)();
+        bool enabled;
+    };
+    const bool editable = !isReadOnly();
+    const bool allSelected = SelStart() == 0 && SelLength() == Length();
+    const Command commands[] = {
+        {"&Undo", &TEdit::Undo, CanUndo()},
+        {"&Redo", &TEdit::Redo, CanRedo()},
+        {"Cu&t", &TEdit::CutToClipboard, editable && HasSelection()},
+        {"&Copy", &TEdit::CopyToClipboard, HasSelection()},
+        {"&Paste", &TEdit::PasteFromClipboard,
+         editable && !QGuiApplication::clipboard()->text().isEmpty()},
+        {"Delete", &TEdit::DeleteSelection, editable && HasSelection()},
+        {"Select All", &TEdit::SelectAll, Length() > 0 && !allSelected},
+    };
     for (QAction *action : menu->actions()) {
         const QString label = action->text().section(QLatin1Char('\t'), 0, 0);
-        for (const ClipboardCommand &command : kClipboardCommands) {
+        for (const Command &command : commands) {
             if (label != QLineEdit::tr(command.label))
                 continue;
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(action, &QAction::triggered, this, [this, run = command.run] {
-                const QScopedValueRollback own(ownChanges_, ownChanges_ + 1);
-                (this->*run)();
-                Settle();
-            });
+            QObject::connect(action, &QAction::triggered, this,
+                             [this, run = command.run] { (this->*run)(); });
+            action->setEnabled(command.enabled);
         }
     }
+}
+
+void TEdit::Present()
+{
+    const QScopedValueRollback presenting(presenting_, true);
+    if (WindowMustMove(whole_, shown_, caret_)) {
+        shown_ = WindowAround(whole_, caret_);
+        shownStale_ = true;
+    }
+    // Setting the same text again would lay it out for nothing, and cancel what the input
+    // method is composing.
+    if (shownStale_) {
+        QLineEdit::setText(whole_.sliced(shown_.start, shown_.Length()));
+        shownStale_ = false;
+    }
+    const auto caret = static_cast<int>(caret_ - shown_.start);
+    const auto anchor =
+        static_cast<int>(std::clamp(anchor_ - shown_.start, qsizetype(0), shown_.Length()));
+    if (anchor == caret) {
+        if (hasSelectedText())
+            deselect();
+        if (cursorPosition() != caret)
+            setCursorPosition(caret);
+        return;
+    }
+    const int shownAnchor = !hasSelectedText()                     ? cursorPosition()
+                            : cursorPosition() == selectionStart() ? selectionEnd()
+                                                                   : selectionStart();
+    if (!hasSelectedText() || cursorPosition() != caret || shownAnchor != anchor)
+        setSelection(anchor, caret - anchor);
+}
+
+void TEdit::PresentSoon()
+{
+    if (presentQueued_)
+        return;
+    presentQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            presentQueued_ = false;
+            Present();
+        },
+        Qt::QueuedConnection);
+}
+
+void TEdit::TakeShownText()
+{
+    if (presenting_)
+        return;
+    const QString shown = text();
+    if (handlingEvents_ > 0 && shown_.start >= 0 && Length() > kLongText) {
+        // Qt changed the shown window itself while it handled an event.
+        whole_.replace(shown_.start, shown_.Length(), shown);
+        shown_.end = shown_.start + shown.size();
+    } else {
+        // QLineEdit::setText() and the like from outside: their text is the whole text now.
+        whole_ = shown;
+        shown_ = {0, shown.size()};
+    }
+    history_.Clear();
+    TakeShownSelection();
+}
+
+void TEdit::TakeShownSelection()
+{
+    if (presenting_ || shown_.start < 0)
+        return;
+    const qsizetype caret = shown_.start + cursorPosition();
+    qsizetype anchor = caret;
+    if (hasSelectedText())
+        anchor = shown_.start +
+                 (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart());
+    if (caret != caret_)
+        history_.Separate();
+    caret_ = std::clamp<qsizetype>(caret, 0, Length());
+    anchor_ = std::clamp<qsizetype>(anchor, 0, Length());
+    // The window, if the text is long, is made once the line edit's change is over.
+    PresentSoon();
 }
 
 void TEdit::LayOutWithoutShaping()
@@ -489,25 +744,8 @@ bool TEdit::event(QEvent *event)
     // again; the kept selection must stay until the field itself moves the caret.
     if (event->type() == QEvent::WindowActivate)
         return QWidget::event(event);
-    // What the user does to the line edit's text is a change of the whole text.
-    const QScopedValueRollback own(ownChanges_, ownChanges_ + 1);
-    const bool handled = QLineEdit::event(event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::InputMethod:
-    case QEvent::Drop:
-        Settle();
-        // Qt offers a selection made by keys or the mouse to the X primary selection, but
-        // only what lies in the window: the whole of it is offered instead.
-        if (Windowed() && farAnchor_ >= 0 && QGuiApplication::clipboard()->supportsSelection())
-            QGuiApplication::clipboard()->setText(SelText(), QClipboard::Selection);
-        break;
-    default:
-        break;
-    }
-    return handled;
+    const QScopedValueRollback handling(handlingEvents_, handlingEvents_ + 1);
+    return QLineEdit::event(event);
 }
 
 void TEdit::changeEvent(QEvent *event)
@@ -522,13 +760,16 @@ void TEdit::changeEvent(QEvent *event)
 
 void TEdit::focusInEvent(QFocusEvent *event)
 {
+    const bool hadSelection = HasSelection();
     QLineEdit::focusInEvent(event);
     ShowSelection(true);
     // The whole text is selected when the focus comes by the keyboard, and at the first
-    // showing; a mouse click selects nothing.
+    // showing; a mouse click selects nothing. Qt's own selection on focus held only what the
+    // line edit shows.
     const Qt::FocusReason reason = event->reason();
     const bool firstShowing = !shownOnce_ && reason == Qt::ActiveWindowFocusReason;
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || firstShowing)
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || firstShowing ||
+        (reason == Qt::ShortcutFocusReason && !hadSelection))
         SelectAll();
     shownOnce_ = true;
 }

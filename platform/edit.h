@@ -1,10 +1,16 @@
 #pragma once
 
+#include "platform/edit_history.h"
+#include "platform/edit_window.h"
+
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 class QMenu;
@@ -12,33 +18,36 @@ class QMenu;
 // The single-line edit box. Texts cross to the program as UTF-8.
 //
 // It has no length limit, but Qt lays out and draws the whole text of a line edit on every
-// change, some 40 bytes and a tenth of a microsecond per character. A text longer than
-// kLongText is therefore held here, and the line edit below shows only a window of it around
-// the caret, moved along as the caret comes near its edge. The keys, the mouse, the clipboard
-// and the context menu act on the whole text. QLineEdit's own text(), setText() and selection
-// calls see just the window of such a text; use the calls of this class, which always mean
-// the whole text (positions in UTF-16 code units).
+// change, some 40 bytes and a tenth of a microsecond per character. The box therefore keeps the
+// text, the caret, the selection and the undo history itself, and gives the line edit below
+// only what is shown: the whole of a short text, a window around the caret of a text longer than
+// kLongText, moved along as the caret comes near its edge. Keys, the mouse, the input method,
+// drops, the clipboard, the X primary selection and the context menu are taken here and act on
+// the whole text as a plain line edit acts on its own; the line edit lays out, draws and finds
+// the character under the mouse. QLineEdit's own text() and selection calls see just what is
+// shown, and its setText() and clear() set the whole text anew; the calls of this class always
+// mean the whole text (positions in UTF-16 code units).
 class TEdit : public QLineEdit
 {
 public:
-    static constexpr qsizetype kLongText = 8192;
-    // The window reaches this far on either side of the caret.
-    static constexpr qsizetype kWindowReach = 2048;
+    static constexpr qsizetype kLongText = ::kLongText;
+    static constexpr qsizetype kWindowReach = ::kWindowReach;
 
     explicit TEdit(QWidget *parent);
 
     std::string Text() const { return WholeText().toStdString(); }
     void SetText(const std::string &text) { SetWholeText(QString::fromStdString(text)); }
-    QString WholeText() const;
-    // The caret goes to the end, with nothing selected, as after QLineEdit::setText().
+    QString WholeText() const { return whole_; }
+    // The caret goes to the end, with nothing selected and no undo history, as after
+    // QLineEdit::setText().
     void SetWholeText(const QString &text);
     void Clear() { SetWholeText({}); }
 
-    qsizetype CaretPosition() const;
+    qsizetype CaretPosition() const { return caret_; }
     void SetCaretPosition(qsizetype position);
-    qsizetype SelStart() const;
-    qsizetype SelLength() const;
-    QString SelText() const;
+    qsizetype SelStart() const { return std::min(anchor_, caret_); }
+    qsizetype SelLength() const { return std::abs(anchor_ - caret_); }
+    QString SelText() const { return whole_.mid(SelStart(), SelLength()); }
     // Selects from anchor to caret; the caret ends at caret, as with the keyboard.
     void SetSelection(qsizetype anchor, qsizetype caret);
     void SelectAll();
@@ -49,6 +58,12 @@ public:
     void PasteFromClipboard();
     void CutToClipboard();
     void DeleteSelection();
+    // Undo and redo one step of the typing, deleting, pasting and cutting, as the line edit's
+    // keys and context menu do.
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return !isReadOnly() && history_.CanUndo(); }
+    bool CanRedo() const { return !isReadOnly() && history_.CanRedo(); }
     void SetColor(const QColor &color);
 
 protected:
@@ -57,46 +72,72 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // Whether the line edit shows only a window of the text.
-    bool Windowed() const { return !before_.isEmpty() || !after_.isEmpty(); }
-    qsizetype Offset() const { return before_.size(); }
-    qsizetype Length() const { return before_.size() + text().size() + after_.size(); }
-    qsizetype Anchor() const;
-    // Shows text with the selection from anchor to caret, through a window if it is long.
-    void Show(const QString &text, qsizetype anchor, qsizetype caret);
-    // The same, with the window holding at least from to to.
-    void Show(const QString &text, qsizetype anchor, qsizetype caret, qsizetype from, qsizetype to);
-    // After the line edit has changed its text or moved its caret: the window follows the
-    // caret, and a text that grew long or short changes how it is shown.
-    void Settle();
-    void ReplaceSelection(const QString &text);
-    bool HandleWholeTextKey(QKeyEvent *event);
-    // Word moves reach past the window's edge: a word is followed on into the next window.
-    bool HandleWordKey(QKeyEvent *event);
-    void MoveByWord(bool forward, bool mark);
-    void DeleteByWord(QKeyEvent *event, bool forward);
+    qsizetype Length() const { return whole_.size(); }
+    bool HasSelection() const { return anchor_ != caret_; }
+
+    // The plain line edit's steps of editing, on the whole text; Present() shows what they did.
+    void Move(qsizetype position, bool mark);
+    void SelectWord(qsizetype position);
+    // Selects length code units from start, or back from it where length is negative.
+    void Select(qsizetype start, qsizetype length);
+    void Replace(qsizetype position, qsizetype removed, const QString &inserted);
+    void RemoveSelectedText();
+    void InsertAtCaret(const QString &text);
+    void Insert(const QString &text);
+    void Backspace();
+    void Del();
+    void Paste(QClipboard::Mode mode);
+    void CopyTo(QClipboard::Mode mode) const;
+    void OfferToPrimary() const;
+    void ApplyStep(const EditHistory::Step &step);
+    // A key as the line edit takes it; false for a key that it leaves to others.
+    bool RunKey(QKeyEvent *event);
+    void CommitPreedit();
+
+    // The position in the whole text of the character boundary under a point of the field.
+    qsizetype PositionAt(const QPointF &point);
+    bool OnPreedit(const QPointF &point);
+    // Shows the text, caret and selection in the line edit: a window of a long text, made anew
+    // when the caret comes near its edge, and nothing set again that the line edit already has.
+    void Present();
+    void PresentSoon();
+    // The line edit's own setText(), clear() and selection calls, and what Qt itself does to it
+    // (a selection on focus, the caret of a drag), are taken over into the whole text.
+    void TakeShownText();
+    void TakeShownSelection();
+
     void RouteMenuActions(QMenu *menu);
     // The selection stays while the field lacks the focus, drawn only while it has it.
     void ShowSelection(bool shown);
     // Latin digits need no shaping: laying out a huge text without it is several times faster.
     void LayOutWithoutShaping();
-    // A change of the line edit's text by anyone but this class or the user replaces the
-    // whole text.
-    void TextChangedOutside();
 
-    // The parts of a long text before and after the window.
-    QString before_;
-    QString after_;
-    // A selection's end outside the window, as a position in the whole text, or -1.
-    qsizetype farAnchor_ = -1;
-    int ownChanges_ = 0;
-    // A third click soon after a double click selects the whole text.
+    QString whole_;
+    qsizetype caret_ = 0;
+    qsizetype anchor_ = 0;
+    EditHistory history_;
+    // The part of the whole text that the line edit holds, and whether it holds it as it is.
+    TextWindow shown_;
+    bool shownStale_ = false;
+    bool presenting_ = false;
+    bool presentQueued_ = false;
+    int handlingEvents_ = 0;
+    // The input method's text being composed, drawn by the line edit at the caret.
+    QString preedit_;
+    // Left and Right with a selection: the Windows keys move from the caret, the others go to
+    // the selection's end.
+    bool windowsKeys_ = false;
+    QPoint pressedAt_;
+    // A press soon after a double click selects the whole text.
     QElapsedTimer sinceDoubleClick_;
     QPoint doubleClickAt_;
     bool shownOnce_ = false;

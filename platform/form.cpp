@@ -4,6 +4,7 @@
 #include "platform/menu.h"
 #include "platform/x11_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -136,6 +137,10 @@ void TForm::Close()
 void TForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // A maximise of one axis alone, which Qt's window states do not show, is undone as the
+    // window manager sets it.
+    if (!shownOnce_)
+        oneAxisMaximizeUndo_.reset(UndoOneAxisMaximize(*this));
     shownOnce_ = true;
     // Before the window is mapped, so that the window manager frames it so from the start.
     if (borderStyle_ == TBorderStyle::Dialog)

@@ -3,7 +3,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QAbstractNativeEventFilter;
 class QEventLoop;
 class TForm;
 class TMainMenu;
@@ -88,4 +90,5 @@ private:
     QEventLoop *modalLoop_ = nullptr;
     TFormOwner *owner_ = nullptr;
     bool shownOnce_ = false;
+    std::unique_ptr<QAbstractNativeEventFilter> oneAxisMaximizeUndo_;
 };

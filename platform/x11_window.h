@@ -20,3 +20,10 @@ void AskForCaptionAlone(QWidget &window);
 // onDestroyed with the window's id. The filter is installed on the application and removed
 // when deleted.
 QAbstractNativeEventFilter *WatchWindowDestruction(std::function<void(WId)> onDestroyed);
+
+// Undoes a maximise of one axis alone (EWMH _NET_WM_STATE_MAXIMIZED_HORZ or _VERT), which some
+// window managers offer and Qt's window states do not show: once the window manager has set
+// it, the window asks to have it taken off again, and the window manager gives back the size
+// and place it had. A maximise of both axes is Qt's maximised state. The filter is installed
+// on the application and removed when deleted.
+QAbstractNativeEventFilter *UndoOneAxisMaximize(QWidget &window);

@@ -1,16 +1,19 @@
 // The edit box: pasting, laying out, and a long text shown through a window around the caret
 // while every key, click and command acts on the whole text as on a plain line edit.
-#include "platform/edit.h"
-#include "platform/form.h"
+#include "tests/platform/beside_plain.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -98,80 +101,6 @@ QString LongText()
     return text;
 }
 
-struct Key
-{
-    int key;
-    Qt::KeyboardModifiers modifiers;
-};
-
-const Key kKeys[] = {
-    {Qt::Key_Left, {}},
-    {Qt::Key_Right, {}},
-    {Qt::Key_Left, Qt::ShiftModifier},
-    {Qt::Key_Right, Qt::ShiftModifier},
-    {Qt::Key_Left, Qt::ControlModifier},
-    {Qt::Key_Right, Qt::ControlModifier},
-    {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Home, {}},
-    {Qt::Key_End, {}},
-    {Qt::Key_Home, Qt::ShiftModifier},
-    {Qt::Key_End, Qt::ShiftModifier},
-    {Qt::Key_Backspace, {}},
-    {Qt::Key_Delete, {}},
-    {Qt::Key_Backspace, Qt::ControlModifier},
-    {Qt::Key_Delete, Qt::ControlModifier},
-    {Qt::Key_A, Qt::ControlModifier},
-    {Qt::Key_C, Qt::ControlModifier},
-    {Qt::Key_X, Qt::ControlModifier},
-    {Qt::Key_V, Qt::ControlModifier},
-    {Qt::Key_Home, Qt::ControlModifier},
-    {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier},
-    {Qt::Key_Up, {}},
-    {Qt::Key_Down, Qt::ShiftModifier},
-    {Qt::Key_K, Qt::ControlModifier},
-    {Qt::Key_Delete, Qt::ShiftModifier},
-    {Qt::Key_Insert, Qt::ShiftModifier},
-    {Qt::Key_Insert, Qt::ControlModifier},
-    {Qt::Key_5, {}},
-    {Qt::Key_X, {}},
-};
-
-void Press(QWidget *widget, const Key &key)
-{
-    QTest::keyClick(widget, Qt::Key(key.key), key.modifiers);
-}
-
-struct Seen
-{
-    QString text;
-    qsizetype caret;
-    qsizetype selStart;
-    qsizetype selLength;
-    QString clipboard;
-    bool operator==(const Seen &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Seen &seen)
-{
-    return out << "length " << seen.text.size() << ", caret " << seen.caret << ", selection "
-               << seen.selStart << "+" << seen.selLength << ", clipboard " << seen.clipboard.size()
-               << " long";
-}
-
-Seen SeenIn(const TEdit &edit)
-{
-    return {edit.WholeText(), edit.CaretPosition(), edit.SelStart(), edit.SelLength(),
-            QApplication::clipboard()->text()};
-}
-
-Seen SeenIn(const QLineEdit &edit)
-{
-    const qsizetype start = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-    return {edit.text(), edit.cursorPosition(), start, edit.selectedText().size(),
-            QApplication::clipboard()->text()};
-}
-
 // The same random keys and selections on a long text in the edit box and in a plain line
 // edit, which lays the whole text out, leave the same text, caret, selection and clipboard.
 TEST(LongEdit, KeysActOnTheWholeTextAsInAPlainLineEdit)
@@ -194,13 +123,9 @@ TEST(LongEdit, KeysActOnTheWholeTextAsInAPlainLineEdit)
             plain->setText(start);
             what = "anew";
         } else if (choice == 0) {
-            // A selection or a caret anywhere, or near the window's edge.
-            const auto anchor = static_cast<qsizetype>(random() % (length + 1));
-            const qsizetype reach = random() % 2 ? length : TEdit::kWindowReach + 50;
-            const qsizetype caret = std::clamp<qsizetype>(
-                anchor + static_cast<qsizetype>(random() % (2 * reach + 1)) - reach, 0, length);
-            edit->SetSelection(anchor, caret);
-            plain->setSelection(static_cast<int>(anchor), static_cast<int>(caret - anchor));
+            const auto [anchor, caret] = RandomSelection(random, length);
+            Select(*edit, anchor, caret);
+            Select(*plain, anchor, caret);
             what = "select " + std::to_string(anchor) + ".." + std::to_string(caret);
         } else {
             const Key &key = kKeys[random() % std::size(kKeys)];
@@ -266,14 +191,6 @@ TEST(LongEdit, TheLineEditsOwnSetTextSetsTheWholeText)
     EXPECT_LE(edit->text().size(), 2 * TEdit::kWindowReach + 2);
 }
 
-QAction *MenuCommand(const QMenu &menu, const QString &label)
-{
-    for (QAction *action : menu.actions())
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == label)
-            return action;
-    return nullptr;
-}
-
 // A long text in an edit box on a shown window.
 class ShownLongEdit : public ::testing::Test
 {
@@ -294,17 +211,7 @@ protected:
 // The field's own context menu copies, deletes and selects the whole text, not the window.
 TEST_F(ShownLongEdit, ContextMenuCommandsActOnTheWholeText)
 {
-    const auto command = [this](const char *label) {
-        QContextMenuEvent request(QContextMenuEvent::Mouse, edit->rect().center(),
-                                  edit->mapToGlobal(edit->rect().center()));
-        QApplication::sendEvent(edit, &request);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction *action = MenuCommand(*menu, QLineEdit::tr(label));
-        ASSERT_NE(action, nullptr) << label;
-        action->trigger();
-        menu->close();
-    };
+    const auto command = [this](const char *label) { RunMenuCommand(*edit, label); };
     command("Select All");
     EXPECT_EQ(edit->SelLength(), text.size());
     command("&Copy");
@@ -354,6 +261,385 @@ TEST_F(ShownLongEdit, PrimarySelectionGetsTheWholeSelection)
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), text);
+}
+
+// Where the caret stands in a line edit, in its own coordinates.
+QPoint CaretPoint(QLineEdit &line)
+{
+    return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+}
+
+void Undo(QLineEdit &line) { QTest::keySequence(&line, QKeySequence::Undo); }
+void Redo(QLineEdit &line) { QTest::keySequence(&line, QKeySequence::Redo); }
+
+// Edits of a text of 20,000 code units that move the window between them, then undo and redo:
+// the edit box ends as a plain line edit does, and the rows say where that is.
+struct HistoryCase
+{
+    const char *name;
+    std::function<void(QLineEdit &)> input;
+    std::function<QString(const QString &)> expected;
+};
+void PrintTo(const HistoryCase &row, std::ostream *out) { *out << row.name; }
+
+class UndoAcrossWindowMoves : public ::testing::TestWithParam<HistoryCase>
+{
+};
+
+const QString kEights(20000, u'8');
+
+TEST_P(UndoAcrossWindowMoves, EndsAsInAPlainLineEdit)
+{
+    const HistoryCase &row = GetParam();
+    BesidePlain pair(kEights);
+    TEdit *edit = pair.edit;
+    QLineEdit *plain = pair.plain;
+    pair.form.show();
+    QApplication::clipboard()->setText(QString(5000, u'3'));
+    for (QLineEdit *line : pair.both)
+        row.input(*line);
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(edit->WholeText() == row.expected(kEights));
+    EXPECT_TRUE(edit->WholeText() == plain->text());
+    // Qt's line edit may leave its caret past the end after a redo; the edit box does not.
+    EXPECT_EQ(edit->CaretPosition(),
+              std::min<qsizetype>(plain->cursorPosition(), plain->text().size()));
+    EXPECT_EQ(edit->SelLength(), plain->selectedText().size());
+    EXPECT_EQ(edit->CanUndo(), plain->isUndoAvailable());
+    EXPECT_EQ(edit->CanRedo(), plain->isRedoAvailable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, UndoAcrossWindowMoves,
+    ::testing::Values(HistoryCase{"TypingAtTheStartUndoneFromTheEnd",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("45"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }},
+                      HistoryCase{"AndRedone",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("45"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      Undo(line);
+                                      Redo(line);
+                                  },
+                                  [](const QString &text) { return QStringLiteral("45") + text; }},
+                      HistoryCase{"TypingAtBothEndsUndoneInTwoSteps",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("1"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      QTest::keyClicks(&line, QStringLiteral("2"));
+                                      Undo(line);
+                                      Undo(line);
+                                      Redo(line);
+                                  },
+                                  [](const QString &text) { return QStringLiteral("1") + text; }},
+                      HistoryCase{"ALongPasteUndone",
+                                  [](QLineEdit &line) {
+                                      Select(line, 10000, 10000);
+                                      QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }},
+                      HistoryCase{"AFarSelectionTypedOverAndUndone",
+                                  [](QLineEdit &line) {
+                                      Select(line, 100, 19000);
+                                      QTest::keyClicks(&line, QStringLiteral("5"));
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }},
+                      HistoryCase{
+                          "AFarSelectionDeletedUndoneAndRedone",
+                          [](QLineEdit &line) {
+                              Select(line, 19000, 100);
+                              QTest::keyClick(&line, Qt::Key_Delete);
+                              Undo(line);
+                              QTest::keyClick(&line, Qt::Key_End);
+                              Redo(line);
+                          },
+                          [](const QString &text) { return text.first(100) + text.sliced(19000); }},
+                      HistoryCase{"ByTheContextMenu",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClick(&line, Qt::Key_Home);
+                                      QTest::keyClicks(&line, QStringLiteral("45"));
+                                      QTest::keyClick(&line, Qt::Key_End);
+                                      QTest::keyClicks(&line, QStringLiteral("6"));
+                                      RunMenuCommand(line, "&Undo");
+                                      RunMenuCommand(line, "&Undo");
+                                      RunMenuCommand(line, "&Redo");
+                                  },
+                                  [](const QString &text) { return QStringLiteral("45") + text; }},
+                      HistoryCase{"ANewTextForgetsTheHistory",
+                                  [](QLineEdit &line) {
+                                      QTest::keyClicks(&line, QStringLiteral("4"));
+                                      line.setText(kEights);
+                                      Undo(line);
+                                  },
+                                  [](const QString &text) { return text; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The context menu offers Undo and Redo as the whole text's history allows, not the window's.
+TEST_F(ShownLongEdit, ContextMenuOffersUndoAndRedoOfTheWholeText)
+{
+    const auto enabled = [this](const char *label) { return MenuRowEnabled(*edit, label); };
+    EXPECT_FALSE(enabled("&Undo"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QStringLiteral("4"));
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_TRUE(enabled("&Undo")) << "the typing lies outside the window";
+    EXPECT_FALSE(enabled("&Redo"));
+    RunMenuCommand(*edit, "&Undo");
+    EXPECT_EQ(edit->WholeText(), text);
+    EXPECT_FALSE(enabled("&Undo"));
+    EXPECT_TRUE(enabled("&Redo"));
+}
+
+// A double click selects the whole word under it, beyond the window's edge, as a plain line
+// edit does; a third click the whole text; a drag far below the field reaches the text's end.
+TEST(LongEdit, MouseSelectionsReachBeyondTheWindow)
+{
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    edit->setGeometry(0, 0, 300, 28);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString word(10321, u'7');
+    const QString text = QString(3000, u'1') + QStringLiteral(" ") + word + QStringLiteral(" 2");
+    edit->SetWholeText(text);
+    edit->SetCaretPosition(3001 + 5000);
+    edit->repaint();
+    const QPoint caret = CaretPoint(*edit);
+
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, caret);
+    EXPECT_EQ(edit->SelStart(), 3001);
+    EXPECT_EQ(edit->SelLength(), word.size());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, caret);
+    EXPECT_EQ(edit->SelLength(), text.size()) << "the third click";
+
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    edit->SetCaretPosition(4000);
+    edit->repaint();
+    const QPoint from = CaretPoint(*edit);
+    const int below = QGuiApplication::styleHints()->mouseQuickSelectionThreshold() + 5;
+    QTest::mousePress(edit, Qt::LeftButton, {}, from);
+    QTest::mouseMove(edit, from + QPoint(0, below));
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, from + QPoint(0, below));
+    EXPECT_EQ(edit->SelStart(), 4000);
+    EXPECT_EQ(edit->SelLength(), text.size() - 4000);
+}
+
+// Left and Right with a selection that reaches past either edge of the window: the caret goes
+// where a plain line edit's goes (to the selection's end, or on from the caret, as the
+// platform's keys have it).
+struct CollapseCase
+{
+    const char *name;
+    qsizetype anchor;
+    qsizetype caret;
+    Qt::Key key;
+};
+void PrintTo(const CollapseCase &row, std::ostream *out) { *out << row.name; }
+
+class FarSelection : public ::testing::TestWithParam<CollapseCase>
+{
+};
+
+TEST_P(FarSelection, CollapsesAsInAPlainLineEdit)
+{
+    const CollapseCase &row = GetParam();
+    BesidePlain pair(kEights);
+    for (QLineEdit *line : pair.both)
+        Select(*line, row.anchor, row.caret);
+    ASSERT_LT(pair.edit->text().size(), std::abs(row.anchor - row.caret))
+        << "the selection reaches past the window";
+    for (QLineEdit *line : pair.both)
+        QTest::keyClick(line, row.key);
+    EXPECT_EQ(pair.edit->CaretPosition(), pair.plain->cursorPosition());
+    EXPECT_EQ(pair.edit->SelLength(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FarSelection,
+    ::testing::Values(CollapseCase{"RightWithTheFarEndAfter", 19000, 1000, Qt::Key_Right},
+                      CollapseCase{"LeftWithTheFarEndAfter", 19000, 1000, Qt::Key_Left},
+                      CollapseCase{"RightWithTheFarEndBefore", 1000, 19000, Qt::Key_Right},
+                      CollapseCase{"LeftWithTheFarEndBefore", 1000, 19000, Qt::Key_Left}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An input method's commit over a selection goes in place of the whole selection, also where
+// the selection reaches past the window, and replaces characters before the caret as asked.
+struct CommitCase
+{
+    const char *name;
+    qsizetype anchor;
+    qsizetype caret;
+    int replacementStart;
+    int replacementLength;
+};
+void PrintTo(const CommitCase &row, std::ostream *out) { *out << row.name; }
+
+class InputMethodCommit : public ::testing::TestWithParam<CommitCase>
+{
+};
+
+TEST_P(InputMethodCommit, ReplacesAsInAPlainLineEdit)
+{
+    const CommitCase &row = GetParam();
+    BesidePlain pair(QString(10000, u'1') + QString(10000, u'2'));
+    TEdit *edit = pair.edit;
+    QLineEdit &plain = *pair.plain;
+    for (QLineEdit *line : pair.both) {
+        Select(*line, row.anchor, row.caret);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("ж"), row.replacementStart, row.replacementLength);
+        QApplication::sendEvent(line, &commit);
+        Undo(*line);
+        Redo(*line);
+    }
+    EXPECT_EQ(edit->WholeText(), plain.text());
+    EXPECT_EQ(edit->CaretPosition(), plain.cursorPosition());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commits, InputMethodCommit,
+    ::testing::Values(CommitCase{"AtTheCaret", 5000, 5000, 0, 0},
+                      CommitCase{"OverASelectionInTheWindow", 5000, 5100, 0, 0},
+                      CommitCase{"OverASelectionReachingPastTheWindow", 100, 19000, 0, 0},
+                      CommitCase{"OverOneReachingBack", 19000, 100, 0, 0},
+                      CommitCase{"ReplacingTheCharactersBefore", 10002, 10002, -2, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Moving the caret or the selection inside the shown window gives the line edit no text anew:
+// that would send its caret to the end and back (which a screen reader follows) and cancel what
+// an input method composes. Each key moves the caret once, from where it stood.
+TEST_F(ShownLongEdit, MovesInsideTheWindowSetNoTextAnew)
+{
+    // Among the short words at the start.
+    edit->SetCaretPosition(1500);
+    const int shownCaret = edit->cursorPosition();
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    QSignalSpy moves(edit, &QLineEdit::cursorPositionChanged);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_Right);
+    ASSERT_EQ(moves.count(), 3);
+    EXPECT_EQ(moves.at(0), (QVariantList{shownCaret, shownCaret - 1}));
+    EXPECT_EQ(moves.at(2), (QVariantList{shownCaret, shownCaret + 1}));
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
+    edit->SetSelection(1400, 1600);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    EXPECT_EQ(changes.count(), 0);
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_EQ(changes.count(), 1) << "the window moves to the end";
+}
+
+// One move by words goes across a word longer than the window, with a window around the
+// caret where it lands.
+TEST(LongEdit, WordKeysCrossAHugeWord)
+{
+    TForm form;
+    auto *edit = new TEdit(form.Client());
+    const QString huge = QStringLiteral("1 ") + QString(1 << 20, u'7');
+    edit->SetWholeText(huge);
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(edit->CaretPosition(), 2);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->SelLength(), 1 << 20);
+    EXPECT_LE(edit->text().size(), kWidestWindow);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->WholeText(), QStringLiteral("1 "));
+    Undo(*edit);
+    EXPECT_TRUE(edit->WholeText() == huge);
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(edit->WholeText() == huge) << "the selection went to nothing, as in Qt's line edit";
+}
+
+// Under X every way of selecting offers the selection to the primary selection, the whole of
+// it, as a plain line edit offers its own; the rows hold the keys and what the primary holds.
+struct PrimaryCase
+{
+    const char *name;
+    QString text;
+    qsizetype caret;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    qsizetype from;
+    qsizetype to;
+};
+void PrintTo(const PrimaryCase &row, std::ostream *out) { *out << row.name; }
+
+class PrimarySelection : public ::testing::TestWithParam<PrimaryCase>
+{
+};
+
+TEST_P(PrimarySelection, HoldsTheSelectionAsInAPlainLineEdit)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the primary selection is X's";
+    const PrimaryCase &row = GetParam();
+    BesidePlain pair;
+    QString seen[2];
+    int index = 0;
+    for (QLineEdit *line : pair.both) {
+        QApplication::clipboard()->setText(QStringLiteral("none"), QClipboard::Selection);
+        line->setText(row.text);
+        Select(*line, row.caret, row.caret);
+        for (const auto &[key, modifiers] : row.keys)
+            QTest::keyClick(line, key, modifiers);
+        seen[index++] = QApplication::clipboard()->text(QClipboard::Selection);
+    }
+    EXPECT_EQ(seen[1], row.text.mid(row.from, row.to - row.from));
+    EXPECT_EQ(seen[1], seen[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, PrimarySelection,
+    ::testing::Values(
+        PrimaryCase{"SelectAllOfAShortText",
+                    QStringLiteral("12345"),
+                    5,
+                    {{Qt::Key_A, Qt::ControlModifier}},
+                    0,
+                    5},
+        PrimaryCase{"BackToTheStartThenOnToTheEnd",
+                    kEights,
+                    18174,
+                    {{Qt::Key_Home, Qt::ShiftModifier},
+                     {Qt::Key_End, Qt::ShiftModifier},
+                     {Qt::Key_Left, {}}},
+                    18174,
+                    20000},
+        PrimaryCase{
+            "SelectAllOfALongText", kEights, 0, {{Qt::Key_A, Qt::ControlModifier}}, 0, 20000},
+        PrimaryCase{"AWordSelectedByKeys",
+                    QStringLiteral("1 ") + kEights,
+                    2,
+                    {{Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}},
+                    2,
+                    20002}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Under X, a double click offers the whole word to the primary selection when the button
+// comes up.
+TEST_F(ShownLongEdit, DoubleClickOffersTheWholeWordToThePrimarySelection)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the primary selection is X's";
+    const QString word(6000, u'5');
+    edit->SetWholeText(QStringLiteral("1 ") + word + QStringLiteral(" 2"));
+    edit->SetCaretPosition(3000);
+    edit->repaint();
+    const QPoint caret = CaretPoint(*edit);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, caret);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, caret);
+    EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), word);
 }
 
 } // namespace
