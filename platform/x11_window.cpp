@@ -131,8 +131,8 @@ private:
         return horizontal != vertical;
     }
 
-    // The request of the window manager specification: a client message to the root window,
-    // removing both states, from a normal application.
+    // EWMH's _NET_WM_STATE request: a client message to the root window, removing both
+    // states, from a normal application.
     void AskToTakeOffTheMaximize()
     {
         constexpr std::uint32_t kRemove = 0;

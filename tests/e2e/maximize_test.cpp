@@ -76,8 +76,8 @@ protected:
         return runs;
     }
 
-    // What a pager or a keyboard shortcut of the desktop sends: the window manager
-    // specification's request to add states to a window.
+    // What a pager or a keyboard shortcut of the desktop sends: EWMH's _NET_WM_STATE request
+    // to add states to a window.
     void AskToMaximize(Window window, const std::vector<const char *> &states)
     {
         XEvent request{};
