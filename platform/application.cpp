@@ -121,6 +121,7 @@ void OnEndSignal(int)
 TApplication::TApplication(int argc, char **argv)
 {
     Application = this;
+    SetFaultSink([this](const std::exception &fault) { HandleException(fault); });
     qtArgv_.push_back(argc > 0 ? argv[0] : const_cast<char *>("brusvena"));
     qtArgv_.push_back(nullptr);
     // Positions and sizes are screen pixels on every screen.
@@ -150,8 +151,10 @@ TApplication::~TApplication()
     destructionWatch_.reset();
     qt_->removeEventFilter(this);
     qt_.reset();
-    if (Application == this)
+    if (Application == this) {
+        SetFaultSink(nullptr);
         Application = nullptr;
+    }
 }
 
 void TApplication::LoadPlatformTranslations()

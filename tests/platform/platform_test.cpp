@@ -19,6 +19,8 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -330,6 +332,34 @@ TEST_F(PlatformTest, AbortIsDroppedWithoutABox)
     ClickAsUser(MainWindow->Key);
     EXPECT_TRUE(before);
     EXPECT_TRUE(ModalWatch::TakeBoxes().empty());
+}
+
+// The faults of a handler reach whichever sink is set, the application object's by default;
+// with none, the message goes to the standard error stream and nothing is thrown on.
+TEST(FaultSink, TakesEveryFaultThatLeavesAHandler)
+{
+    std::vector<std::string> reported;
+    const FaultSink before =
+        SetFaultSink([&](const std::exception &fault) { reported.emplace_back(fault.what()); });
+    ASSERT_TRUE(before) << "the application object sets its sink when it is made";
+    Dispatch([] { throw std::runtime_error("Invalid floating point operation"); });
+    Dispatch([] { throw 7; });
+    Dispatch([] {});
+    Dispatch(nullptr);
+    EXPECT_EQ(reported, (std::vector<std::string>{"Invalid floating point operation",
+                                                  "Unknown fault"}));
+
+    SetFaultSink(nullptr);
+    testing::internal::CaptureStderr();
+    Dispatch([] { throw std::overflow_error("Floating point overflow"); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Floating point overflow\n");
+
+    SetFaultSink([](const std::exception &) { throw std::bad_alloc(); });
+    testing::internal::CaptureStderr();
+    Dispatch([] { throw std::runtime_error("Division by zero"); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Division by zero\n");
+
+    SetFaultSink(before);
 }
 
 TEST_F(PlatformTest, ShowModalBlocksTheOtherWindowsUntilClosed)
