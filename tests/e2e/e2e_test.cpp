@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -42,22 +43,38 @@ protected:
         const QRect area = x.Geometry(window);
         return QPoint(area.x() + left, area.y() + area.height() - 240 + top);
     }
-    void ClickMain(XWindow window, int left, int top)
+    // A key's centre in client coordinates, by its caption ("sqrt", "1/x" and "x^y" for the
+    // picture keys), or the entry field's ("entry"), as the main window lays them out.
+    static QPoint KeyCentre(const std::string &key)
     {
-        const QPoint at = MainClient(window, left, top);
+        static const std::map<std::string, QPoint> centres = {
+            {"0", {300, 108}},   {"1", {156, 204}},    {"2", {204, 204}},   {"3", {252, 204}},
+            {"4", {156, 156}},   {"5", {204, 156}},    {"6", {252, 156}},   {"7", {156, 108}},
+            {"8", {204, 108}},   {"9", {252, 108}},    {",", {300, 204}},   {"+", {348, 204}},
+            {"=", {444, 180}},   {"sqrt", {104, 108}}, {"x^y", {104, 156}}, {"1/x", {104, 204}},
+            {"entry", {300, 54}}};
+        const auto centre = centres.find(key);
+        if (centre == centres.end()) {
+            ADD_FAILURE() << "no key " << key << " in the table of centres";
+            return {};
+        }
+        return centre->second;
+    }
+    QPoint KeyOnScreen(XWindow window, const std::string &key)
+    {
+        const QPoint centre = KeyCentre(key);
+        return MainClient(window, centre.x(), centre.y());
+    }
+    void ClickKey(XWindow window, const std::string &key)
+    {
+        const QPoint at = KeyOnScreen(window, key);
         x.Click(at.x(), at.y());
     }
-    // Clicks the digit and comma keys of a text, one after another.
+    // Clicks the one-character keys of a text, one after another.
     void ClickKeys(XWindow window, const std::string &keys)
     {
-        // Client positions of the keys' centres: "0" to "9", then ",".
-        static const QPoint centres[] = {{300, 108}, {156, 204}, {204, 204}, {252, 204},
-                                         {156, 156}, {204, 156}, {252, 156}, {156, 108},
-                                         {204, 108}, {252, 108}, {300, 204}};
-        for (char key : keys) {
-            const QPoint at = centres[key == ',' ? 10 : key - '0'];
-            ClickMain(window, at.x(), at.y());
-        }
+        for (char key : keys)
+            ClickKey(window, std::string(1, key));
     }
     // Opens the n-th menu of the bar by the keyboard and runs its item-th command.
     void MenuCommand(int menu, int item)
@@ -131,7 +148,7 @@ TEST_F(EndToEnd, SessionEndSignalsEndWithExitCodeZeroWhileABoxOrTheHelpWindowIsS
             ASSERT_TRUE(window.has_value()) << program.StandardError();
             x.Settle(300);
             if (shown.title == kBoxTitle)
-                ClickMain(*window, 104, 204); // 1/x of the empty entry: no number
+                ClickKey(*window, "1/x"); // of the empty entry: no number
             else
                 MenuCommand(2, 0); // Справка / Справка
             ASSERT_TRUE(x.WaitForWindow(shown.title, 5000).has_value()) << shown.what;
@@ -152,9 +169,8 @@ TEST_F(EndToEnd, SessionEndSignalsEndALongPowerOnceItsLoopEnds)
         // 1,0000000001 to the power 2147483647: about 1.24, no overflow and no repetition, so
         // every one of the 2^31 - 1 multiplications runs.
         ClickKeys(*window, "1,0000000001");
-        ClickMain(*window, 104, 156); // x^y
-        ClickKeys(*window, "2147483647");
-        ClickMain(*window, 444, 180); // =
+        ClickKey(*window, "x^y");
+        ClickKeys(*window, "2147483647=");
         x.Settle(200);
         kill(program.Pid(), signal);
         EXPECT_EQ(program.WaitForExit(60000), 0) << "signal " << signal;
@@ -189,11 +205,8 @@ TEST_F(EndToEnd, TheMainWindowAppearsAndTwoPlusTwoGivesFour)
     const auto window = x.WaitForWindow(kMainTitle);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     x.Settle(300);
-    ClickMain(*window, 204, 204); // 2
-    ClickMain(*window, 348, 204); // +
-    ClickMain(*window, 204, 204); // 2
-    ClickMain(*window, 444, 180); // =
-    ClickMain(*window, 300, 54);  // into the entry field
+    ClickKeys(*window, "2+2=");
+    ClickKey(*window, "entry");
     x.Tap("a", true);             // select the whole entry
     MenuCommand(1, 0);            // Правка / Копировать
     EXPECT_EQ(ClipboardWhenItReads("4"), "4");
@@ -211,19 +224,15 @@ TEST_F(EndToEnd, KeysComputeAndTheMenusCopyReadsTheEntryBack)
     EXPECT_EQ(area.topLeft(), QPoint(273, 202));
     EXPECT_EQ(area.width(), 652);
 
-    ClickMain(*window, 156, 108); // 7
-    ClickMain(*window, 348, 204); // +
-    ClickMain(*window, 204, 156); // 5
-    ClickMain(*window, 444, 180); // =
-    ClickMain(*window, 300, 54);  // into the entry field
+    ClickKeys(*window, "7+5=");
+    ClickKey(*window, "entry");
     x.Tap("a", true);             // select the whole entry
     MenuCommand(1, 0);            // Правка / Копировать
     EXPECT_EQ(ClipboardWhenItReads("12"), "12");
 
-    ClickMain(*window, 100, 156); // the power key takes 12 as the base
-    ClickMain(*window, 204, 204); // 2
-    ClickMain(*window, 444, 180); // =
-    ClickMain(*window, 300, 54);
+    ClickKey(*window, "x^y"); // takes 12 as the base
+    ClickKeys(*window, "2=");
+    ClickKey(*window, "entry");
     x.Tap("a", true);
     MenuCommand(1, 0);
     EXPECT_EQ(ClipboardWhenItReads("144"), "144");
@@ -241,19 +250,16 @@ TEST_F(EndToEnd, ALongPowerShowsTheBusyCursorWhileItRuns)
     const auto window = x.WaitForWindow(kMainTitle);
     ASSERT_TRUE(window.has_value());
     x.Settle(300);
-    const QPoint one(156, 204), two(204, 204), four(156, 156), seven(156, 108), eight(204, 108),
-        three(252, 204), six(252, 156), five(204, 156), squareRoot(104, 108);
     // 2 to the power 2^-22 by the square-root key, shown as 1,00000016525917 with whatever
     // decimal separator, to the power 2147483647: about 1.34E154, with partial results that
     // never repeat.
-    ClickMain(*window, two.x(), two.y());
+    ClickKeys(*window, "2");
     for (int i = 0; i < 22; ++i)
-        ClickMain(*window, squareRoot.x(), squareRoot.y());
-    ClickMain(*window, 104, 156); // the power key
-    for (const QPoint key : {two, one, four, seven, four, eight, three, six, four, seven})
-        ClickMain(*window, key.x(), key.y());
+        ClickKey(*window, "sqrt");
+    ClickKey(*window, "x^y");
+    ClickKeys(*window, "2147483647");
 
-    const QPoint equals = MainClient(*window, 444, 180);
+    const QPoint equals = KeyOnScreen(*window, "=");
     x.MoveTo(equals.x(), equals.y());
     x.Settle(100);
     const X11Session::Cursor normal = x.CursorShown();
@@ -269,10 +275,10 @@ TEST_F(EndToEnd, ALongPowerShowsTheBusyCursorWhileItRuns)
     if (!busy->name.empty()) {
         EXPECT_TRUE(busy->name == "watch" || busy->name == "wait") << busy->name;
     }
-    ClickMain(*window, five.x(), five.y()); // while the power runs
+    ClickKeys(*window, "5"); // while the power runs
 
     // Clicks and keys made while the loop runs wait in the queue and run after it, in order.
-    ClickMain(*window, 300, 54);
+    ClickKey(*window, "entry");
     x.Tap("a", true);
     MenuCommand(1, 0); // Правка / Копировать
     std::string text;
@@ -320,8 +326,8 @@ TEST_F(EndToEnd, HelpAndAboutOpenFromTheMenuAndCloseWithTheirButtons)
         EXPECT_TRUE(WaitUntilGone(info.title)) << info.title << " still shown";
     }
     // The main window takes input again.
-    ClickMain(*window, 156, 108);
-    ClickMain(*window, 300, 54);
+    ClickKeys(*window, "7");
+    ClickKey(*window, "entry");
     x.Tap("a", true);
     MenuCommand(1, 0);
     EXPECT_EQ(ClipboardWhenItReads("7"), "7");
@@ -340,7 +346,7 @@ TEST_F(EndToEnd, AProgramFileWithAnEmptyTitleGivesTheBoxAnEmptyCaption)
     const auto window = x.WaitForWindow(kMainTitle);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     x.Settle(300);
-    ClickMain(*window, 104, 108); // the square root of the empty entry: a conversion fault
+    ClickKey(*window, "sqrt"); // of the empty entry: a conversion fault
     const auto box = x.WaitForTransientFor(*window);
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(x.Title(*box), std::optional<std::string>(""));

@@ -337,7 +337,9 @@ void X11Session::Settle(int ms)
 Program::Program(const std::string &path, bool withDisplay,
                  const std::vector<std::string> &arguments)
 {
-    std::vector<EnvironmentChange> environment;
+    // The program chooses its display platform itself, as it does for a user on X: whatever
+    // platform the test's caller runs on (offscreen, say) is not handed on to it.
+    std::vector<EnvironmentChange> environment = {{"QT_QPA_PLATFORM", std::nullopt}};
     if (!withDisplay)
         environment = {{"DISPLAY", std::nullopt},
                        {"WAYLAND_DISPLAY", std::nullopt},
