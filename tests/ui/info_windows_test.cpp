@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // A line of a window text as its table gives it: the text, its length and the blanks at
@@ -131,9 +134,9 @@ protected:
     }
 };
 
-// Runs first: the first showings' positions and focus. The main window has moved, which
-// must not move them.
-TEST_F(InfoWindows, A_FirstShowingPositionsAndFocus)
+// The first showings' positions and focus; the main window has moved, which must not move
+// them. Ends the program with the outcome of its checks.
+[[noreturn]] void CheckFirstShowingsAndLeave()
 {
     Form1->move(100, 50);
     QPoint helpAt, aboutAt;
@@ -148,11 +151,21 @@ TEST_F(InfoWindows, A_FirstShowingPositionsAndFocus)
         aboutAt = Form3->pos();
         aboutFocus = QApplication::focusWidget();
     });
-    Form1->move(273, 202);
     EXPECT_EQ(helpAt, QPoint(404, 223));
     EXPECT_EQ(aboutAt, QPoint(287, 148));
     EXPECT_EQ(helpFocus, Form2->Memo1);
     EXPECT_EQ(aboutFocus, Form3->BitBtn1);
+    // Leaves at once: the windows are not taken down, nor their leaks counted.
+    std::fflush(nullptr);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// In a program of its own, started afresh: a window shown before (by another test of this
+// program) keeps the focus where it was left.
+TEST_F(InfoWindows, A_FirstShowingPositionsAndFocus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckFirstShowingsAndLeave(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InfoWindows, WindowSettings)
