@@ -207,8 +207,8 @@ TEST_F(EndToEnd, TheMainWindowAppearsAndTwoPlusTwoGivesFour)
     x.Settle(300);
     ClickKeys(*window, "2+2=");
     ClickKey(*window, "entry");
-    x.Tap("a", true);             // select the whole entry
-    MenuCommand(1, 0);            // Правка / Копировать
+    x.Tap("a", true);  // select the whole entry
+    MenuCommand(1, 0); // Правка / Копировать
     EXPECT_EQ(ClipboardWhenItReads("4"), "4");
     x.CloseRequest(*window);
     EXPECT_EQ(program.WaitForExit(), 0);
@@ -226,8 +226,8 @@ TEST_F(EndToEnd, KeysComputeAndTheMenusCopyReadsTheEntryBack)
 
     ClickKeys(*window, "7+5=");
     ClickKey(*window, "entry");
-    x.Tap("a", true);             // select the whole entry
-    MenuCommand(1, 0);            // Правка / Копировать
+    x.Tap("a", true);  // select the whole entry
+    MenuCommand(1, 0); // Правка / Копировать
     EXPECT_EQ(ClipboardWhenItReads("12"), "12");
 
     ClickKey(*window, "x^y"); // takes 12 as the base

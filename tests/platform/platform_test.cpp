@@ -346,8 +346,8 @@ TEST(FaultSink, TakesEveryFaultThatLeavesAHandler)
     Dispatch([] { throw 7; });
     Dispatch([] {});
     Dispatch(nullptr);
-    EXPECT_EQ(reported, (std::vector<std::string>{"Invalid floating point operation",
-                                                  "Unknown fault"}));
+    EXPECT_EQ(reported,
+              (std::vector<std::string>{"Invalid floating point operation", "Unknown fault"}));
 
     SetFaultSink(nullptr);
     testing::internal::CaptureStderr();

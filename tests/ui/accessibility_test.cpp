@@ -5,6 +5,7 @@
 // the keyboard that presses it.
 #include "tests/support/gui_harness.h"
 #include "tests/support/user_input.h"
+#include "tests/ui/main_window_test.h"
 
 #include "calc/registers.h"
 #include "platform/application.h"
@@ -223,21 +224,9 @@ bool Press(QWidget *key)
     return clicked.count() > 0 || clicked.wait(2000);
 }
 
-class AccessiblePress : public ::testing::Test
+class AccessiblePress : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        Form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ModalWatch::TakeBoxes();
-    }
-    void TearDown() override
-    {
-        Registers = CalculatorRegisters{};
-        Form1->Edit1->clear();
-        EXPECT_TRUE(ModalWatch::TakeBoxes().empty()) << "unexpected box";
-    }
     // A state on which every key works: a pending sum, both memory cells in use.
     static void Prepare()
     {

@@ -1,5 +1,6 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/user_input.h"
+#include "tests/ui/main_window_test.h"
 
 #include "calc/keys.h"
 #include "calc/number_text.h"
@@ -28,20 +29,7 @@ namespace {
 
 TBitBtn *Key(int number) { return Form1->BitBtn[static_cast<std::size_t>(number)]; }
 
-class Form1Test : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Registers = CalculatorRegisters{};
-        Form1->Edit1->Clear();
-        Form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        Form1->Edit1->setFocus(Qt::OtherFocusReason);
-        ModalWatch::TakeBoxes();
-    }
-    void TearDown() override { EXPECT_TRUE(ModalWatch::TakeBoxes().empty()) << "unexpected box"; }
-};
+using Form1Test = MainWindowTest;
 
 struct KeyEffect
 {

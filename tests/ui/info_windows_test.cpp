@@ -1,5 +1,6 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/user_input.h"
+#include "tests/ui/main_window_test.h"
 
 #include "platform/look.h"
 #include "ui/info_window.h"
@@ -118,21 +119,7 @@ void ShowFromMenu(TForm1 &main, TMenuItem item, TForm *window, std::function<voi
     EXPECT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }));
 }
 
-class InfoWindows : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ModalWatch::TakeBoxes();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(ModalWatch::TakeBoxes().empty());
-        EXPECT_EQ(ModalWatch::StuckWindows(), 0);
-    }
-};
+using InfoWindows = MainWindowTest;
 
 // The first showings' positions and focus; the main window has moved, which must not move
 // them. Ends the program with the outcome of its checks.
