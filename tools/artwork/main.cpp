@@ -1,10 +1,13 @@
 // Draws the program's artwork and writes it into res/: the three background pictures, the
-// three key glyphs and the two icons. Run by hand; its output is committed.
+// three key glyphs, the two icons, and the desktop icon as PNG pictures of the hicolor sizes,
+// a scalable SVG and a one-colour symbolic SVG. Run by hand; its output is committed. The
+// folders are made as needed.
 //
 //   QT_QPA_PLATFORM=offscreen build/tools/artwork/artwork res
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -12,6 +15,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
@@ -458,19 +462,85 @@ QImage WindowIconPicture()
     return image;
 }
 
-// A generic program: a window with a title bar and a few lines of content, drawn on a
-// 32 x 32 grid whatever the painter's scale.
+// What a shape of the application icon is in the one-colour symbolic icon: left out, drawn in
+// the ink, or cut out of the ink shape it lies in.
+enum class Symbolic
+{
+    Omitted,
+    Ink,
+    CutOut
+};
+
+// One rectangle of the application icon on its 32 x 32 grid, the same area at every size and
+// in every format.
+struct IconShape
+{
+    QRect area;
+    QRgb colour;
+    Symbolic symbolic;
+};
+
+// A generic program: a window with a title bar, its button, a page and a few lines of
+// content, inside a one-unit frame. The ink shapes of the symbolic icon do not overlap, and
+// each cut-out lies inside one of them, so that the even-odd rule draws them.
+QList<IconShape> ApplicationIconShapes()
+{
+    const QRgb face = qRgb(192, 192, 192), title = qRgb(0, 0, 128), page = qRgb(255, 255, 255),
+               line = qRgb(128, 128, 128);
+    QList<IconShape> shapes = {
+        {QRect(2, 4, 28, 24), face, Symbolic::Omitted},
+        {QRect(3, 5, 26, 5), title, Symbolic::Ink},
+        {QRect(24, 6, 3, 3), face, Symbolic::CutOut},
+        {QRect(4, 12, 24, 14), page, Symbolic::Omitted},
+    };
+    for (int y = 14; y < 25; y += 3)
+        shapes.append({QRect(6, y, 17, 1), line, Symbolic::Ink});
+    // The frame: top and bottom rows across, the sides between them.
+    for (const QRect &edge :
+         {QRect(2, 4, 28, 1), QRect(2, 27, 28, 1), QRect(2, 5, 1, 22), QRect(29, 5, 1, 22)})
+        shapes.append({edge, line, Symbolic::Ink});
+    return shapes;
+}
+
+// Draws the application icon on its 32 x 32 grid, whatever the painter's scale.
 void DrawApplicationIcon(QPainter &p)
 {
-    p.fillRect(QRect(2, 4, 28, 24), QColor(192, 192, 192));
-    p.fillRect(QRect(3, 5, 26, 5), QColor(0, 0, 128));
-    p.fillRect(QRect(24, 6, 3, 3), QColor(192, 192, 192));
-    p.fillRect(QRect(4, 12, 24, 14), QColor(255, 255, 255));
-    p.setPen(QColor(128, 128, 128));
-    for (int y = 14; y < 25; y += 3)
-        p.drawLine(6, y, 22, y);
-    p.setPen(QColor(128, 128, 128));
-    p.drawRect(QRect(2, 4, 27, 23));
+    for (const IconShape &shape : ApplicationIconShapes())
+        p.fillRect(shape.area, QColor(shape.colour));
+}
+
+QString SvgColour(QRgb c) { return QColor(c).name(QColor::HexRgb); }
+
+// The application icon as SVG on the same grid, nominally SIZE pixels square: the full-colour
+// icon shape for shape, or the symbolic one, whose ink (the dark grey of symbolic icons) the
+// desktop recolours to its theme.
+QByteArray ApplicationIconSvg(bool symbolic, int size)
+{
+    QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
+                                 "height=\"%1\" viewBox=\"0 0 32 32\">\n")
+                      .arg(size);
+    auto rect = [](const QRect &r) {
+        return QStringLiteral("M%1 %2h%3v%4h-%3z")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    if (symbolic) {
+        QString path;
+        for (const IconShape &shape : ApplicationIconShapes())
+            if (shape.symbolic != Symbolic::Omitted)
+                path += rect(shape.area);
+        svg +=
+            QStringLiteral("  <path fill=\"#2e3436\" fill-rule=\"evenodd\" d=\"%1\"/>\n").arg(path);
+    } else {
+        for (const IconShape &shape : ApplicationIconShapes())
+            svg += QStringLiteral("  <path fill=\"%1\" d=\"%2\"/>\n")
+                       .arg(SvgColour(shape.colour), rect(shape.area));
+    }
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
 }
 
 QImage ApplicationIconPicture()
@@ -498,9 +568,33 @@ QImage HicolorIcon(int size)
 
 const int kHicolorSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-bool Save(const QImage &image, const QString &path)
+// Makes the file's folder when it is missing; says so when it cannot.
+bool MakeFolderOf(const QString &path)
 {
-    if (!image.save(path, "BMP")) {
+    const QString folder = QFileInfo(path).path();
+    if (QDir().mkpath(folder))
+        return true;
+    std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(folder));
+    return false;
+}
+
+bool Save(const QImage &image, const QString &path, const char *format = "BMP")
+{
+    if (!MakeFolderOf(path))
+        return false;
+    if (!image.save(path, format)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+bool SaveText(const QByteArray &text, const QString &path)
+{
+    if (!MakeFolderOf(path))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -519,17 +613,17 @@ int main(int argc, char **argv)
               Save(SquareRootGlyph(), out.filePath("pictures/square_root.bmp")) &&
               Save(ReciprocalGlyph(), out.filePath("pictures/reciprocal.bmp")) &&
               Save(PowerGlyph(), out.filePath("pictures/power.bmp"));
-    ok = ok && WriteIcon(out.filePath("icons/window.ico"), WindowIconPicture(), kPalette16,
-                         qRgb(0, 0, 0));
+    ok =
+        ok && MakeFolderOf(out.filePath("icons/window.ico")) &&
+        WriteIcon(out.filePath("icons/window.ico"), WindowIconPicture(), kPalette16, qRgb(0, 0, 0));
     ok = ok && WriteIcon(out.filePath("icons/mainicon.ico"), ApplicationIconPicture(), kPalette16,
                          qRgb(0, 0, 0));
-    QDir().mkpath(out.filePath("icons/hicolor"));
-    for (int size : kHicolorSizes) {
-        const QString path = out.filePath(QStringLiteral("icons/hicolor/%1.png").arg(size));
-        if (!HicolorIcon(size).save(path, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            ok = false;
-        }
-    }
+    for (int size : kHicolorSizes)
+        ok = ok && Save(HicolorIcon(size),
+                        out.filePath(QStringLiteral("icons/hicolor/%1.png").arg(size)), "PNG");
+    // The scalable icon at the size of its grid; the symbolic one at the 16 pixels of symbolic
+    // icons.
+    ok = ok && SaveText(ApplicationIconSvg(false, 32), out.filePath("icons/hicolor/scalable.svg"));
+    ok = ok && SaveText(ApplicationIconSvg(true, 16), out.filePath("icons/hicolor/symbolic.svg"));
     return ok ? 0 : 1;
 }

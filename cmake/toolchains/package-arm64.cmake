@@ -1,8 +1,8 @@
 # The whole program for 64-bit Arm Linux against Debian's arm64 libraries installed beside the
 # build machine's (multiarch: dpkg --add-architecture arm64, qt6-base-dev:arm64): the cross
-# compilers of aarch64-linux-gnu.cmake, the target's libraries and Qt from /usr/lib/aarch64-linux-gnu,
+# compilers of cross-arm64.cmake, the target's libraries and Qt from /usr/lib/aarch64-linux-gnu,
 # Qt's tools (moc, rcc) from the build machine's Qt.
-include(${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-arm64.cmake)
 
 # The root holds the target's multiarch folders too; CMake looks in lib/aarch64-linux-gnu
 # there, never in the build machine's lib/x86_64-linux-gnu.
