@@ -19,10 +19,12 @@ QtMessageHandler nextHandler = nullptr;
 const QLatin1String kPluginNotFound("Could not find the Qt platform plugin \"");
 
 // Qt's own lines about a platform that did not start: the one line of MissingDisplayText
-// says it instead.
+// says it instead. Qt 6.5 and later also name libxcb-cursor whenever the X platform does not
+// start, whatever the cause; the package's dependencies bring that library.
 bool IsPlatformStartNoise(const QString &message)
 {
     return message.startsWith(QLatin1String("could not connect to display")) ||
+           message.contains(QLatin1String("xcb-cursor0 or libxcb-cursor0 is needed")) ||
            message.startsWith(kPluginNotFound) ||
            message.startsWith(QLatin1String("Failed to create wl_display")) ||
            (message.startsWith(QLatin1String("Could not load the Qt platform plugin")) &&

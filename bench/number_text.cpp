@@ -81,9 +81,9 @@ void BM_to_chars(benchmark::State &state)
     char buffer[48];
     for (auto _ : state)
         for (double v : values) {
-            const auto r =
-                std::to_chars(buffer, buffer + sizeof buffer, static_cast<long double>(v),
-                              std::chars_format::scientific, 17);
+            // Not const: DoNotOptimize of a const value lets the compiler drop the work.
+            auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long double>(v),
+                                   std::chars_format::scientific, 17);
             benchmark::DoNotOptimize(r.ptr);
             benchmark::DoNotOptimize(buffer);
         }

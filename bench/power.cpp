@@ -135,8 +135,8 @@ template<typename Step> void BareChain(benchmark::State &state, Step step, std::
 
 void BM_PlainDoubleChain(benchmark::State &state)
 {
-    BareChain(
-        state, [](double r, double base) { return r * base; }, kSteps);
+    const auto multiply = [](double r, double base) { return r * base; };
+    BareChain(state, multiply, kSteps);
 }
 
 void BM_PlainExtendedLoop(benchmark::State &state)
@@ -151,8 +151,8 @@ void BM_PlainExtendedLoop(benchmark::State &state)
 
 void BM_PlainDivisionChain(benchmark::State &state)
 {
-    BareChain(
-        state, [](double r, double base) { return r / base; }, -kSteps);
+    const auto divide = [](double r, double base) { return r / base; };
+    BareChain(state, divide, -kSteps);
 }
 
 BENCHMARK(BM_EvaluatePower)->Unit(benchmark::kMillisecond);

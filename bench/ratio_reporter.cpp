@@ -3,8 +3,34 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
+
+// The message of a run that failed, or nothing. Google Benchmark 1.8 replaced a run's
+// error_occurred and error_message by skipped and skip_message (a run may also be skipped
+// without an error); the members are looked up on the type so that both versions build.
+template<typename RunType> std::optional<std::string> FailureOf(const RunType &run)
+{
+    if constexpr (requires { run.skip_message; }) {
+        using Skip = decltype(run.skipped);
+        if (run.skipped == Skip::SkippedWithError)
+            return run.skip_message;
+    } else {
+        if (run.error_occurred)
+            return run.error_message;
+    }
+    return std::nullopt;
+}
+
+template<typename RunType> bool Skipped(const RunType &run)
+{
+    if constexpr (requires { run.skipped; })
+        return run.skipped != decltype(run.skipped)::NotSkipped;
+    else
+        return run.error_occurred;
+}
 
 class RecordingReporter : public benchmark::ConsoleReporter
 {
@@ -12,10 +38,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.error_occurred) {
-                failures.push_back(run.benchmark_name() + ": " + run.error_message);
+            if (const auto failure = FailureOf(run))
+                failures.push_back(run.benchmark_name() + ": " + *failure);
+            if (Skipped(run))
                 continue;
-            }
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
             // CPU time: on a shared machine the wall clock also counts the time the process

@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The extended type the core computes in on the way into the double registers. On x86 it is
 // long double, the x87 unit's 80-bit format, at the unit's speed. Elsewhere (or with
@@ -21,10 +22,11 @@ using Extended = SoftExtended;
 #endif
 
 // The two forms of the extended format: the software type on every target, and long double
-// where it is the x87 unit's format (x86, whichever of the two the core computes in).
+// where it is the x87 unit's format (x86, whichever of the two the core computes in; elsewhere
+// X87LongDouble names the software type again).
+using X87LongDouble = std::conditional_t<Target::kX86, long double, SoftExtended>;
 template<class T>
-concept ExtendedType = std::same_as<T, SoftExtended> ||
-    (Target::kX86 &&std::same_as<T, long double>);
+concept ExtendedType = std::same_as<T, SoftExtended> || std::same_as<T, X87LongDouble>;
 
 // The operations the core uses, one list for both forms.
 namespace ExtendedMath {

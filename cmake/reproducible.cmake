@@ -66,7 +66,9 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
              "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRUSVENA_SOURCE_DATE_EPOCH}")
 if(DEFINED CACHE{BRUSVENA_LAST_SOURCE_DATE_EPOCH}
    AND NOT BRUSVENA_LAST_SOURCE_DATE_EPOCH STREQUAL BRUSVENA_SOURCE_DATE_EPOCH)
-    file(GLOB_RECURSE stale_resources ${PROJECT_BINARY_DIR}/*/.rcc/qrc_*.cpp)
+    # Qt 6.4 keeps them in .rcc/, Qt 6.5 and later in .qt/rcc/.
+    file(GLOB_RECURSE stale_resources ${PROJECT_BINARY_DIR}/*/.rcc/qrc_*.cpp
+         ${PROJECT_BINARY_DIR}/*/.qt/rcc/qrc_*.cpp)
     if(stale_resources)
         file(REMOVE ${stale_resources})
     endif()

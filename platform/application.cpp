@@ -277,9 +277,7 @@ void TApplication::WatchSessionEnd()
         else
             Terminate();
     });
-    struct sigaction action
-    {
-    };
+    struct sigaction action = {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -40,7 +40,13 @@ public:
     TForm();
     ~TForm() override;
 
-    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    // The caption is the window's accessible name too: Qt 6.11 gives a hidden window no
+    // name of its own, and a screen reader may read a window before it is shown.
+    void SetCaption(const QString &caption)
+    {
+        setWindowTitle(caption);
+        setAccessibleName(caption);
+    }
     QString Caption() const { return windowTitle(); }
     void SetOuterPosition(int left, int top) { move(left, top); }
     void SetClientSize(int width, int height);

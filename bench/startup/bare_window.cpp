@@ -18,7 +18,8 @@ namespace {
 QString Text(const QString &resource)
 {
     QFile file(resource);
-    file.open(QIODevice::ReadOnly);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
     return QString::fromUtf8(file.readAll());
 }
 

@@ -2,5 +2,5 @@
 # doubles computed on the x87 unit and no SSE assumed; no 128-bit integer type.
 set(BRUSVENA_CROSS_TRIPLET i686-linux-gnu)
 set(BRUSVENA_CROSS_PROCESSOR i686)
-set(BRUSVENA_CROSS_QEMU qemu-i386-static)
+set(BRUSVENA_CROSS_QEMU qemu-i386)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

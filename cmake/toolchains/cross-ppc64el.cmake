@@ -2,5 +2,5 @@
 # (crossbuild-essential-ppc64el): long double is a pair of doubles there.
 set(BRUSVENA_CROSS_TRIPLET powerpc64le-linux-gnu)
 set(BRUSVENA_CROSS_PROCESSOR ppc64le)
-set(BRUSVENA_CROSS_QEMU qemu-ppc64le-static)
+set(BRUSVENA_CROSS_QEMU qemu-ppc64le)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

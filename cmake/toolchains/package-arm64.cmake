@@ -15,4 +15,5 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${build_multiarch}/cmake CACHE PATH
     "The CMake files of the build machine's Qt")
 
 # The arm64 C library is installed in the system's folders: no root for the emulator.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)
+brusvena_find_qemu(qemu qemu-aarch64)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu})

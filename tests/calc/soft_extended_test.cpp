@@ -217,8 +217,8 @@ void ExpectUnaryMatches(const char *name, const Unary &soft, const UnaryLong &un
 
 TEST_F(AgainstTheUnit, SquareRoot)
 {
-    ExpectUnaryMatches(
-        "sqrt", SoftExtended::Sqrt, [](long double x) { return std::sqrt(x); }, 7);
+    const auto unitSqrt = [](long double x) { return std::sqrt(x); };
+    ExpectUnaryMatches("sqrt", SoftExtended::Sqrt, unitSqrt, 7);
 }
 
 TEST_F(AgainstTheUnit, SquareRootOfSquaresAndNearSquares)

@@ -233,8 +233,8 @@ TEST(WaylandSocket, FoundByNameInTheRuntimeFolderOrByAbsolutePath)
 {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    QFile(runtime.filePath(QStringLiteral("wayland-0"))).open(QIODevice::WriteOnly);
-    QFile(runtime.filePath(QStringLiteral("other"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile(runtime.filePath(QStringLiteral("wayland-0"))).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(runtime.filePath(QStringLiteral("other"))).open(QIODevice::WriteOnly));
     const QString dir = runtime.path();
     EXPECT_TRUE(WaylandSocketExists(QString(), dir));
     EXPECT_TRUE(WaylandSocketExists(QStringLiteral("other"), dir));

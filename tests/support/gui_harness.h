@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,17 @@ public:
 // platform, the Russian locale (the window texts and "," as the separator) and a private
 // runtime folder.
 void PrepareTestEnvironment();
+
+// The child of class T named name, or null. The platform's controls have no meta-object of
+// their own (no Q_OBJECT), which findChild<T *> needs (Qt 6.8 refuses it; older versions
+// took any QObject of that name); dynamic_cast checks the class instead.
+template<typename T> T *ChildOf(const QObject *parent, const QString &name)
+{
+    for (QObject *child : parent->findChildren<QObject *>(name))
+        if (auto *found = dynamic_cast<T *>(child))
+            return found;
+    return nullptr;
+}
 
 #include <ostream>
 

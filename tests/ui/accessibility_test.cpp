@@ -387,7 +387,7 @@ void ReachEntry(const QString &text, qsizetype caret, const TextCheck &check)
 
 void ReachMemo(TForm *form, const TextCheck &check)
 {
-    auto *memo = form->findChild<TMemo *>(QStringLiteral("Memo1"));
+    auto *memo = ChildOf<TMemo>(form, QStringLiteral("Memo1"));
     ASSERT_NE(memo, nullptr);
     check(Accessible(memo), memo->toPlainText());
 }
@@ -583,7 +583,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKey, KeyBinding, ::testing::Range(1, 34),
 TEST(Accessibility, TheCloseButtonsOfHelpAndAboutNameTheKeyThatPressesThem)
 {
     for (TForm *form : {static_cast<TForm *>(Form2), static_cast<TForm *>(Form3)}) {
-        auto *button = form->findChild<TBitBtn *>(QStringLiteral("BitBtn1"));
+        auto *button = ChildOf<TBitBtn>(form, QStringLiteral("BitBtn1"));
         ASSERT_NE(button, nullptr);
         bool pressed = false;
         ModalWatch::WhenModal([&] {

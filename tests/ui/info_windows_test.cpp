@@ -112,7 +112,7 @@ void ShowFromMenu(TForm1 &main, TMenuItem item, TForm *window, std::function<voi
     ModalWatch::WhenModal([window, steps] {
         steps();
         if (window->isVisible())
-            ClickAsUser(window->findChild<TBitBtn *>(QStringLiteral("BitBtn1")));
+            ClickAsUser(ChildOf<TBitBtn>(window, QStringLiteral("BitBtn1")));
     });
     item.Action()->trigger();
     EXPECT_FALSE(window->isVisible());
