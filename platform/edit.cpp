@@ -159,18 +159,14 @@ void TEdit::Redo()
     Present();
 }
 
-void TEdit::OnTextChange(const TextChange &change)
+void TEdit::OnTextChange(const TextChange &)
 {
-    // Every change of the whole text passes here, once, as the model makes it.
+    // Every change of the whole text passes here, once, as the model makes it. The line edit
+    // is given its text anew after any change (widening a window in place would save no time),
+    // and a long text's window is made anew around the caret.
     if (mirroring_)
         return;
-    // An edit inside the window widens or narrows it in place; the caret's move decides in
-    // Present() whether it must be made anew.
-    const qsizetype end = change.position + change.removed.size();
-    if (change.position >= shown_.start && end <= shown_.end)
-        shown_.end += change.inserted.size() - change.removed.size();
-    else
-        shown_ = {-1, -1};
+    shown_ = {-1, -1};
     shownStale_ = true;
 }
 
@@ -520,17 +516,13 @@ void TEdit::TakeShownText()
 {
     if (presenting_)
         return;
+    // QLineEdit::setText() and the like from outside: their text is the whole text now. (The
+    // line edit changes no text itself: the box handles every event that would edit it, and
+    // takes the line edit's selection away before the input method's text being composed.)
     const QString shown = text();
     const QScopedValueRollback mirroring(mirroring_, true);
-    if (handlingEvents_ > 0 && shown_.start >= 0 && Length() > kLongText) {
-        // Qt changed the shown window itself while it handled an event.
-        model_.ReplaceFromOutside(shown_.start, shown_.Length(), shown);
-        shown_.end = shown_.start + shown.size();
-    } else {
-        // QLineEdit::setText() and the like from outside: their text is the whole text now.
-        model_.SetText(shown);
-        shown_ = {0, shown.size()};
-    }
+    model_.SetText(shown);
+    shown_ = {0, shown.size()};
     TakeShownSelection();
 }
 
@@ -595,7 +587,6 @@ bool TEdit::event(QEvent *event)
     // again; the kept selection must stay until the field itself moves the caret.
     if (event->type() == QEvent::WindowActivate)
         return QWidget::event(event);
-    const QScopedValueRollback handling(handlingEvents_, handlingEvents_ + 1);
     return QLineEdit::event(event);
 }
 

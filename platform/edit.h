@@ -122,7 +122,6 @@ private:
     bool mirroring_ = false;
     bool presenting_ = false;
     bool presentQueued_ = false;
-    int handlingEvents_ = 0;
     // The input method's text being composed, drawn by the line edit at the caret.
     QString preedit_;
     QPoint pressedAt_;

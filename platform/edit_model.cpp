@@ -2,6 +2,9 @@
 
 void EditModel::Replace(qsizetype position, qsizetype removed, const QString &inserted)
 {
+    // A text set anew as it was changes nothing, and nothing is reported.
+    if (removed == inserted.size() && QStringView(text_).sliced(position, removed) == inserted)
+        return;
     TextChange change{position, {}, inserted};
     if (listener_) {
         // The whole text goes without a copy.
@@ -20,15 +23,6 @@ void EditModel::SetText(const QString &text)
 {
     Replace(0, Length(), text);
     caret_ = anchor_ = Length();
-    history_.Clear();
-}
-
-void EditModel::ReplaceFromOutside(qsizetype position, qsizetype removed, const QString &inserted)
-{
-    position = Clamped(position);
-    Replace(position, std::clamp<qsizetype>(removed, 0, Length() - position), inserted);
-    caret_ = Clamped(caret_);
-    anchor_ = Clamped(anchor_);
     history_.Clear();
 }
 
@@ -211,8 +205,11 @@ void EditModel::Paste(const QString &clip)
 void EditModel::CommitInput(const QString &commit, qsizetype replacementStart,
                             qsizetype replacementLength, bool preeditChanged)
 {
-    if (!commit.isEmpty() || preeditChanged || replacementLength > 0)
-        RemoveSelectedText();
+    // An event that inputs nothing (a new caret or attributes of the text being composed)
+    // leaves the caret and the selection as they are.
+    if (commit.isEmpty() && !preeditChanged && replacementLength <= 0)
+        return;
+    RemoveSelectedText();
     // Where the caret ends when nothing is committed, as the line edit works it out.
     qsizetype after = caret_;
     if (replacementStart <= 0)

@@ -75,11 +75,6 @@ public:
     // The whole text anew, with the caret at its end, nothing selected and no undo history, as
     // after QLineEdit::setText().
     void SetText(const QString &text);
-    // A change made by someone else than these rules (the line edit below, by itself): the
-    // text changes, the caret and the selection stay where they are, clamped, and the history
-    // is forgotten.
-    void ReplaceFromOutside(qsizetype position, qsizetype removed, const QString &inserted);
-    void ForgetHistory() { history_.Clear(); }
     // The next edit starts an undo step of its own.
     void EndStep() { history_.Separate(); }
 
