@@ -240,7 +240,7 @@ bool TEdit::RunKey(QKeyEvent *event)
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
         if (editable) {
             CommitPreedit();
-            model_.DeleteWordBackward(false);
+            model_.DeleteWordBackward();
         }
     } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
         if (editable) {
@@ -254,7 +254,7 @@ bool TEdit::RunKey(QKeyEvent *event)
         if (event->key() == Qt::Key_Backspace) {
             if (editable) {
                 CommitPreedit();
-                model_.DeleteWordBackward(true);
+                model_.DeleteWordBackwardOrNext();
             }
         } else if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
             return false;

@@ -185,11 +185,21 @@ void EditModel::DeleteWordForward()
     Delete();
 }
 
-void EditModel::DeleteWordBackward(bool whenNone)
+void EditModel::DeleteWordBackward()
 {
-    if (!HasSelection() || !rules_.backwardWordDeleteKeepsSelection)
+    DeleteBackToWord(rules_.backwardWordDeleteKeepsSelection, false);
+}
+
+void EditModel::DeleteWordBackwardOrNext()
+{
+    DeleteBackToWord(rules_.plainCtrlBackspaceKeepsSelection, true);
+}
+
+void EditModel::DeleteBackToWord(bool keepSelection, bool orNext)
+{
+    if (!HasSelection() || !keepSelection)
         Move(PositionAfter(Motion::PreviousWord), true);
-    if (whenNone || HasSelection())
+    if (orNext || HasSelection())
         Delete();
 }
 

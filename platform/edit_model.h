@@ -16,10 +16,12 @@ struct LineEditRules
     // Left and Right with a selection move on from the caret (the Windows keys) rather than
     // going to the selection's end.
     bool movesFromCaret = false;
-    // Ctrl+Delete and Ctrl+Backspace with a selection delete it as it stands (Qt 6.8) rather
-    // than stretching it by a word first (Qt 6.4).
+    // The keys bound to deleting to a word's end and start (Ctrl+Delete and Ctrl+Backspace)
+    // with a selection delete it as it stands (Qt 6.8) rather than stretching it by a word
+    // first (Qt 6.4); so may Ctrl+Backspace where it is bound to nothing (Ctrl+Shift+Backspace).
     bool forwardWordDeleteKeepsSelection = false;
     bool backwardWordDeleteKeepsSelection = false;
+    bool plainCtrlBackspaceKeepsSelection = false;
     // How moves by words take U+FFFC.
     WordRules words;
 };
@@ -106,10 +108,12 @@ public:
     // The selection on from the caret to the end of the word, or the character after the caret
     // where that comes to nothing (Ctrl+Delete).
     void DeleteWordForward();
-    // The selection back to the start of the word. whenNone: the character after the caret
-    // goes where that comes to nothing (Ctrl+Backspace as a plain key); otherwise nothing
-    // goes (the key bound to deleting the start of a word).
-    void DeleteWordBackward(bool whenNone);
+    // The selection back to the start of the word, where that comes to something (the key
+    // bound to deleting the start of a word).
+    void DeleteWordBackward();
+    // The same, or the character after the caret where that comes to nothing (Ctrl with
+    // Backspace as a key bound to nothing).
+    void DeleteWordBackwardOrNext();
     // A paste: a step of its own, never one with the typing before or after it.
     void Paste(const QString &clip);
     // A commit of the input method: the selection goes where anything is input, then
@@ -125,6 +129,7 @@ private:
     // The one place where the text changes.
     void Replace(qsizetype position, qsizetype removed, const QString &inserted);
     void InsertAtCaret(const QString &text);
+    void DeleteBackToWord(bool keepSelection, bool orNext);
     void ApplyStep(const EditHistory::Step &step);
     qsizetype Clamped(qsizetype position) const
     {

@@ -40,6 +40,11 @@ LineEditRules Ask()
         AfterKey(QStringLiteral("ab cd"), 4, 3,
                  KeyOf(QKeySequence::DeleteStartOfWord, Qt::ControlModifier | Qt::Key_Backspace)) ==
         QStringLiteral("ab d");
+    // The same with Ctrl and Shift, where that is bound to nothing.
+    rules.plainCtrlBackspaceKeepsSelection =
+        AfterKey(QStringLiteral("ab cd"), 4, 3,
+                 Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backspace) ==
+        QStringLiteral("ab d");
     // Over "a", U+FFFC and "b" to the space at 3 where it is a letter, to 2 where it is a space.
     QLineEdit words;
     words.setText(QStringLiteral("a\uFFFCb c"));

@@ -76,6 +76,11 @@ const LineEditRules kStretching{};
 const LineEditRules kKeeping = Rules([](LineEditRules &r) {
     r.forwardWordDeleteKeepsSelection = true;
     r.backwardWordDeleteKeepsSelection = true;
+    r.plainCtrlBackspaceKeepsSelection = true;
+});
+const LineEditRules kKeepingBoundKeysOnly = Rules([](LineEditRules &r) {
+    r.forwardWordDeleteKeepsSelection = true;
+    r.backwardWordDeleteKeepsSelection = true;
 });
 const LineEditRules kObjectSpace{};
 const LineEditRules kObjectLetter = Rules([](LineEditRules &r) { r.words.objectIsLetter = true; });
@@ -236,18 +241,21 @@ const EditCase kEdits[] = {
      [](EditModel &m) { m.DeleteWordForward(); }, u"a|cd", true, kStretching},
     {"DeleteWordForwardKeepsASelection", u"a^b| cd", [](EditModel &m) { m.DeleteWordForward(); },
      u"a| cd", true, kKeeping},
-    {"DeleteWordBackward", u"12 345|", [](EditModel &m) { m.DeleteWordBackward(false); }, u"12 |",
-     true},
-    {"DeleteWordBackwardAtTheStart", u"|12", [](EditModel &m) { m.DeleteWordBackward(false); },
-     u"|12", false},
+    {"DeleteWordBackward", u"12 345|", [](EditModel &m) { m.DeleteWordBackward(); }, u"12 |", true},
+    {"DeleteWordBackwardAtTheStart", u"|12", [](EditModel &m) { m.DeleteWordBackward(); }, u"|12",
+     false},
     {"CtrlBackspaceAtTheStartDeletesForward", u"|12",
-     [](EditModel &m) { m.DeleteWordBackward(true); }, u"|2", true},
+     [](EditModel &m) { m.DeleteWordBackwardOrNext(); }, u"|2", true},
     {"DeleteWordBackwardStretchesASelection", u"ab |c^d",
-     [](EditModel &m) { m.DeleteWordBackward(false); }, u"|d", true, kStretching},
-    {"DeleteWordBackwardKeepsASelection", u"ab |c^d",
-     [](EditModel &m) { m.DeleteWordBackward(false); }, u"ab |d", true, kKeeping},
-    {"CtrlBackspaceKeepsASelection", u"ab |c^d", [](EditModel &m) { m.DeleteWordBackward(true); },
+     [](EditModel &m) { m.DeleteWordBackward(); }, u"|d", true, kStretching},
+    {"DeleteWordBackwardKeepsASelection", u"ab |c^d", [](EditModel &m) { m.DeleteWordBackward(); },
      u"ab |d", true, kKeeping},
+    {"CtrlBackspaceKeepsASelection", u"ab |c^d", [](EditModel &m) { m.DeleteWordBackwardOrNext(); },
+     u"ab |d", true, kKeeping},
+    {"PlainCtrlBackspaceStretchesASelection", u"ab |c^d",
+     [](EditModel &m) { m.DeleteWordBackwardOrNext(); }, u"|d", true, kKeepingBoundKeysOnly},
+    {"BoundCtrlBackspaceKeepsItThen", u"ab |c^d", [](EditModel &m) { m.DeleteWordBackward(); },
+     u"ab |d", true, kKeepingBoundKeysOnly},
     {"Paste", u"1^2|3", [](EditModel &m) { m.Paste(QStringLiteral("xy")); }, u"1xy|3", true},
     {"PasteOfNothing", u"1|2", [](EditModel &m) { m.Paste({}); }, u"1|2", false},
     {"PasteOfNothingOverASelection", u"1^2|3", [](EditModel &m) { m.Paste({}); }, u"1|3", true},
