@@ -176,25 +176,32 @@ class Preedit : public ::testing::TestWithParam<PreeditCase>
 };
 
 // The text being composed, with a selection the input method sets or none, and then more of
-// it: the text, caret and selection stay as in the plain line edit, nothing deleted under it.
+// it: after each event the text, caret and selection, and the text shown in the field, are as
+// in the plain line edit; nothing under the text being composed goes from the field's view.
 TEST_P(Preedit, LeavesTheTextAsInAPlainLineEdit)
 {
     const PreeditCase &row = GetParam();
     BesidePlain pair(QStringLiteral("12345"));
-    for (QLineEdit *line : pair.both) {
+    for (QLineEdit *line : pair.both)
         Select(*line, row.anchor, row.caret);
-        QList<QInputMethodEvent::Attribute> attributes;
-        if (row.selectionStart >= 0)
-            attributes.append({QInputMethodEvent::Selection, row.selectionStart,
-                               row.selectionLength, QVariant()});
-        QInputMethodEvent composing(QString::fromUtf16(row.preedit), attributes);
-        QApplication::sendEvent(line, &composing);
-        QInputMethodEvent more(QString::fromUtf16(row.preedit) + QStringLiteral("ы"), {});
-        QApplication::sendEvent(line, &more);
-        QInputMethodEvent same(QString::fromUtf16(row.preedit) + QStringLiteral("ы"), {});
-        QApplication::sendEvent(line, &same);
+    QList<QInputMethodEvent::Attribute> selection;
+    if (row.selectionStart >= 0)
+        selection.append(
+            {QInputMethodEvent::Selection, row.selectionStart, row.selectionLength, QVariant()});
+    const QString composed = QString::fromUtf16(row.preedit);
+    const std::pair<QString, QList<QInputMethodEvent::Attribute>> events[] = {
+        {composed, selection},
+        {composed + QStringLiteral("ы"), {}},
+        {composed + QStringLiteral("ы"), {}}};
+    for (const auto &[preedit, attributes] : events) {
+        for (QLineEdit *line : pair.both) {
+            QInputMethodEvent composing(preedit, attributes);
+            QApplication::sendEvent(line, &composing);
+        }
+        SCOPED_TRACE(preedit.toStdString());
+        EXPECT_EQ(Described(*pair.edit), Described(*pair.plain));
+        EXPECT_EQ(pair.edit->text(), pair.plain->text()) << "the text shown";
     }
-    EXPECT_EQ(Described(*pair.edit), Described(*pair.plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(
