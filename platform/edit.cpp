@@ -1,6 +1,7 @@
 #include "platform/edit.h"
 
 #include "platform/edit_text.h"
+#include "platform/qt_line_edit_rules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,29 +37,32 @@ bool IsTypedText(const QKeyEvent *event)
            (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
-bool IsOneOf(const QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> keys)
-{
-    return std::any_of(keys.begin(), keys.end(), [event](auto key) { return event->matches(key); });
-}
-
-// The keys that move the caret by a character or a word, in the text's order (next is to the
-// right in a left-to-right field), with or without the selection.
+// The keys that move the caret, with or without the selection. Next is to the right in a
+// left-to-right field.
 struct MoveKey
 {
     QKeySequence::StandardKey key;
-    bool forward;
-    bool byWord;
+    EditModel::Motion motion;
     bool mark;
 };
+using Motion = EditModel::Motion;
 constexpr MoveKey kMoveKeys[] = {
-    {QKeySequence::MoveToNextChar, true, false, false},
-    {QKeySequence::SelectNextChar, true, false, true},
-    {QKeySequence::MoveToPreviousChar, false, false, false},
-    {QKeySequence::SelectPreviousChar, false, false, true},
-    {QKeySequence::MoveToNextWord, true, true, false},
-    {QKeySequence::MoveToPreviousWord, false, true, false},
-    {QKeySequence::SelectNextWord, true, true, true},
-    {QKeySequence::SelectPreviousWord, false, true, true},
+    {QKeySequence::MoveToNextChar, Motion::NextCharacter, false},
+    {QKeySequence::SelectNextChar, Motion::NextCharacter, true},
+    {QKeySequence::MoveToPreviousChar, Motion::PreviousCharacter, false},
+    {QKeySequence::SelectPreviousChar, Motion::PreviousCharacter, true},
+    {QKeySequence::MoveToNextWord, Motion::NextWord, false},
+    {QKeySequence::MoveToPreviousWord, Motion::PreviousWord, false},
+    {QKeySequence::SelectNextWord, Motion::NextWord, true},
+    {QKeySequence::SelectPreviousWord, Motion::PreviousWord, true},
+    {QKeySequence::MoveToStartOfLine, Motion::LineStart, false},
+    {QKeySequence::MoveToStartOfBlock, Motion::LineStart, false},
+    {QKeySequence::MoveToEndOfLine, Motion::LineEnd, false},
+    {QKeySequence::MoveToEndOfBlock, Motion::LineEnd, false},
+    {QKeySequence::SelectStartOfLine, Motion::LineStart, true},
+    {QKeySequence::SelectStartOfBlock, Motion::LineStart, true},
+    {QKeySequence::SelectEndOfLine, Motion::LineEnd, true},
+    {QKeySequence::SelectEndOfBlock, Motion::LineEnd, true},
 };
 
 const MoveKey *FindMoveKey(const QKeyEvent *event)
@@ -73,8 +77,9 @@ const MoveKey *FindMoveKey(const QKeyEvent *event)
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
-    , windowsKeys_(QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
+    , model_(QtLineEditRules())
 {
+    model_.SetChangeListener([this](const TextChange &change) { OnTextChange(change); });
     setMaxLength(std::numeric_limits<int>::max());
     ShowSelection(false);
     LayOutWithoutShaping();
@@ -86,32 +91,27 @@ TEdit::TEdit(QWidget *parent)
 
 void TEdit::SetWholeText(const QString &text)
 {
-    whole_ = text;
-    caret_ = anchor_ = text.size();
-    history_.Clear();
+    model_.SetText(text);
     shown_ = {-1, -1};
     Present();
 }
 
 void TEdit::SetCaretPosition(qsizetype position)
 {
-    Move(position, false);
+    MoveCaret(position, false);
     Present();
 }
 
 void TEdit::SetSelection(qsizetype anchor, qsizetype caret)
 {
-    // As QLineEdit::setSelection(): no step of the undo history ends here.
-    anchor_ = std::clamp<qsizetype>(anchor, 0, Length());
-    caret_ = std::clamp<qsizetype>(caret, 0, Length());
+    model_.SetSelection(anchor, caret);
     Present();
 }
 
 void TEdit::SelectAll()
 {
     CommitPreedit();
-    caret_ = anchor_ = 0;
-    Move(Length(), true);
+    model_.SelectAll();
     Present();
 }
 
@@ -130,7 +130,7 @@ void TEdit::CutToClipboard()
     if (isReadOnly() || !HasSelection())
         return;
     CopyTo(QClipboard::Clipboard);
-    Del();
+    model_.Delete();
     Present();
 }
 
@@ -138,8 +138,8 @@ void TEdit::DeleteSelection()
 {
     if (isReadOnly() || !HasSelection())
         return;
-    RemoveSelectedText();
-    history_.Separate();
+    model_.RemoveSelectedText();
+    model_.EndStep();
     Present();
 }
 
@@ -147,7 +147,7 @@ void TEdit::Undo()
 {
     if (!CanUndo())
         return;
-    ApplyStep(history_.Undo(caret_));
+    model_.Undo();
     Present();
 }
 
@@ -155,122 +155,28 @@ void TEdit::Redo()
 {
     if (!CanRedo())
         return;
-    ApplyStep(history_.Redo(caret_));
+    model_.Redo();
     Present();
 }
 
-void TEdit::Move(qsizetype position, bool mark)
+void TEdit::OnTextChange(const TextChange &)
 {
-    CommitPreedit();
-    position = std::clamp<qsizetype>(position, 0, Length());
-    if (position != caret_)
-        history_.Separate();
-    if (!mark)
-        anchor_ = position;
-    caret_ = position;
-}
-
-void TEdit::SelectWord(qsizetype position)
-{
-    const TextRange word = WordAt(whole_, position);
-    Move(word.start, false);
-    Move(word.end, true);
-}
-
-void TEdit::Select(qsizetype start, qsizetype length)
-{
-    if (start < 0 || start > Length())
+    // Every change of the whole text passes here, once, as the model makes it. The line edit
+    // is given its text anew after any change (widening a window in place would save no time),
+    // and a long text's window is made anew around the caret.
+    if (mirroring_)
         return;
-    anchor_ = start;
-    caret_ = std::clamp<qsizetype>(start + length, 0, Length());
-    if (length == 0)
-        anchor_ = caret_;
-}
-
-void TEdit::Replace(qsizetype position, qsizetype removed, const QString &inserted)
-{
-    whole_.replace(position, removed, inserted);
-    if (position >= shown_.start && position + removed <= shown_.end)
-        shown_.end += inserted.size() - removed;
-    else
-        shown_ = {-1, -1};
+    shown_ = {-1, -1};
     shownStale_ = true;
 }
 
-void TEdit::RemoveSelectedText()
+void TEdit::MoveCaret(qsizetype position, bool mark)
 {
-    if (!HasSelection())
-        return;
-    const qsizetype start = SelStart();
-    const qsizetype length = SelLength();
-    const EditHistory::Selection now{caret_, start, start + length};
-    history_.Separate();
-    history_.Add(EditHistory::Kind::SetSelection, start, {}, now);
-    // With the caret at the selection's start, an undo puts the caret back there.
-    history_.Add(caret_ == start ? EditHistory::Kind::DeleteSelection
-                                 : EditHistory::Kind::RemoveSelection,
-                 start, whole_.sliced(start, length), now);
-    Replace(start, length, {});
-    caret_ = anchor_ = start;
+    CommitPreedit();
+    model_.Move(position, mark);
 }
 
-void TEdit::InsertAtCaret(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    // The line edit records a step's start with the caret already past the first character.
-    const qsizetype past = caret_ + 1;
-    history_.Add(EditHistory::Kind::Insert, caret_, text, {past, past, past});
-    Replace(caret_, 0, text);
-    caret_ = anchor_ = caret_ + text.size();
-}
-
-void TEdit::Insert(const QString &text)
-{
-    RemoveSelectedText();
-    InsertAtCaret(text);
-}
-
-void TEdit::Backspace()
-{
-    if (HasSelection()) {
-        RemoveSelectedText();
-        return;
-    }
-    if (caret_ == 0)
-        return;
-    const qsizetype from = PreviousCodePointPosition(whole_, caret_);
-    const qsizetype last = caret_ - 1;
-    history_.Add(EditHistory::Kind::Remove, from, whole_.sliced(from, caret_ - from),
-                 {last, last, last});
-    Replace(from, caret_ - from, {});
-    caret_ = anchor_ = from;
-}
-
-void TEdit::Del()
-{
-    if (HasSelection()) {
-        RemoveSelectedText();
-        return;
-    }
-    const qsizetype to = NextCharacterPosition(whole_, caret_);
-    if (to == caret_)
-        return;
-    history_.Add(EditHistory::Kind::Delete, caret_, whole_.sliced(caret_, to - caret_),
-                 {caret_, caret_, caret_});
-    Replace(caret_, to - caret_, {});
-}
-
-void TEdit::Paste(QClipboard::Mode mode)
-{
-    const QString clip = QGuiApplication::clipboard()->text(mode);
-    if (clip.isEmpty() && !HasSelection())
-        return;
-    // A paste is a step of its own, never one with the typing before or after it.
-    history_.Separate();
-    Insert(clip);
-    history_.Separate();
-}
+void TEdit::Paste(QClipboard::Mode mode) { model_.Paste(QGuiApplication::clipboard()->text(mode)); }
 
 void TEdit::CopyTo(QClipboard::Mode mode) const
 {
@@ -284,21 +190,6 @@ void TEdit::OfferToPrimary() const
         CopyTo(QClipboard::Selection);
 }
 
-void TEdit::ApplyStep(const EditHistory::Step &step)
-{
-    for (const EditHistory::Change &change : step.changes)
-        Replace(change.position, change.removed, change.inserted);
-    const qsizetype length = Length();
-    const EditHistory::Selection &after = step.after;
-    caret_ = std::clamp<qsizetype>(after.caret, 0, length);
-    anchor_ = caret_;
-    if (after.start < after.end) {
-        const qsizetype start = std::clamp<qsizetype>(after.start, 0, length);
-        const qsizetype end = std::clamp<qsizetype>(after.end, 0, length);
-        anchor_ = caret_ == start ? end : start;
-    }
-}
-
 void TEdit::CommitPreedit()
 {
     if (!preedit_.isEmpty())
@@ -308,11 +199,6 @@ void TEdit::CommitPreedit()
 bool TEdit::RunKey(QKeyEvent *event)
 {
     const bool editable = !isReadOnly();
-    const bool ltr = layoutDirection() == Qt::LeftToRight;
-    const auto next = [this] { return NextCharacterPosition(whole_, caret_); };
-    const auto previous = [this] { return PreviousCharacterPosition(whole_, caret_); };
-    const auto nextWord = [this] { return NextWordPosition(whole_, caret_); };
-    const auto previousWord = [this] { return PreviousWordPosition(whole_, caret_); };
     if (event->matches(QKeySequence::Undo)) {
         if (editable)
             Undo();
@@ -332,71 +218,50 @@ bool TEdit::RunKey(QKeyEvent *event)
     } else if (event->matches(QKeySequence::Cut)) {
         if (editable && HasSelection()) {
             CopyTo(QClipboard::Clipboard);
-            Del();
+            model_.Delete();
         }
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
         if (editable) {
-            Select(caret_, Length());
+            model_.Select(model_.Caret(), Length());
             CopyTo(QClipboard::Clipboard);
-            Del();
+            model_.Delete();
         }
-    } else if (IsOneOf(event,
-                       {QKeySequence::MoveToStartOfLine, QKeySequence::MoveToStartOfBlock})) {
-        Move(0, false);
-    } else if (IsOneOf(event, {QKeySequence::MoveToEndOfLine, QKeySequence::MoveToEndOfBlock})) {
-        Move(Length(), false);
-    } else if (IsOneOf(event,
-                       {QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock})) {
-        Move(0, true);
-    } else if (IsOneOf(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock})) {
-        Move(Length(), true);
     } else if (const MoveKey *move = FindMoveKey(event)) {
-        // Left and Right with a selection: the Windows keys move on from the caret, the others
-        // go to the selection's end.
-        const bool forward = move->forward == ltr;
-        if (!move->mark && !move->byWord && HasSelection() && !windowsKeys_)
-            Move(move->forward ? std::max(anchor_, caret_) : SelStart(), false);
-        else if (move->byWord)
-            Move(forward ? nextWord() : previousWord(), move->mark);
-        else
-            Move(forward ? next() : previous(), move->mark);
+        CommitPreedit();
+        model_.Move(move->motion, move->mark, layoutDirection() == Qt::RightToLeft);
     } else if (event->matches(QKeySequence::Delete)) {
         if (editable)
-            Del();
+            model_.Delete();
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        // The selection reaches on from the caret to the word's end and goes; where it comes
-        // to nothing, the character after the caret goes instead.
         if (editable) {
-            Move(nextWord(), true);
-            Del();
+            CommitPreedit();
+            model_.DeleteWordForward();
         }
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        // The same back to the word's start, where nothing goes when it comes to nothing.
         if (editable) {
-            Move(previousWord(), true);
-            if (HasSelection())
-                Del();
+            CommitPreedit();
+            model_.DeleteWordBackward();
         }
     } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
         if (editable) {
-            Select(0, Length());
+            model_.Select(0, Length());
             CopyTo(QClipboard::Clipboard);
-            Del();
+            model_.Delete();
         }
     } else if (event->modifiers() & Qt::ControlModifier) {
         // Ctrl with Backspace deletes back to a word's start, or the character after the caret
         // where there is none; Ctrl with Up or Down would complete, and does nothing here.
         if (event->key() == Qt::Key_Backspace) {
             if (editable) {
-                Move(previousWord(), true);
-                Del();
+                CommitPreedit();
+                model_.DeleteWordBackwardOrNext();
             }
         } else if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
             return false;
         }
     } else if (event->key() == Qt::Key_Backspace) {
         if (editable)
-            Backspace();
+            model_.Backspace();
     } else {
         return false;
     }
@@ -417,7 +282,7 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         OfferToPrimary();
         event->accept();
     } else if (!isReadOnly() && IsTypedText(event)) {
-        Insert(event->text());
+        model_.Insert(event->text());
         event->accept();
     } else {
         event->ignore();
@@ -432,34 +297,16 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     const qsizetype offset = shown_.start;
-    const QString commit = event->commitString();
-    const qsizetype replacementStart = event->replacementStart();
-    const qsizetype replacementLength = event->replacementLength();
-    if (!commit.isEmpty() || event->preeditString() != preedit_ || replacementLength > 0)
-        RemoveSelectedText();
-    // Where the caret ends when nothing is committed, as the line edit works it out.
-    qsizetype after = caret_;
-    if (replacementStart <= 0)
-        after += commit.size() - std::min(-replacementStart, replacementLength);
-    caret_ = anchor_ = std::clamp<qsizetype>(caret_ + replacementStart, 0, Length());
-    if (replacementLength > 0 && caret_ + replacementLength <= Length()) {
-        anchor_ = caret_ + replacementLength;
-        RemoveSelectedText();
-    }
-    if (!commit.isEmpty())
-        InsertAtCaret(commit);
-    else
-        caret_ = anchor_ = std::clamp<qsizetype>(after, 0, Length());
+    model_.CommitInput(event->commitString(), event->replacementStart(), event->replacementLength(),
+                       event->preeditString() != preedit_);
     QList<QInputMethodEvent::Attribute> shownAttributes;
     for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
         if (attribute.type != QInputMethodEvent::Selection) {
             shownAttributes.append(attribute);
             continue;
         }
-        caret_ = anchor_ =
-            std::clamp<qsizetype>(offset + attribute.start + attribute.length, 0, Length());
-        if (attribute.length != 0)
-            anchor_ = std::clamp<qsizetype>(offset + attribute.start, 0, Length());
+        const qsizetype caret = offset + attribute.start + attribute.length;
+        model_.SetSelection(attribute.length != 0 ? offset + attribute.start : caret, caret);
     }
     preedit_ = event->preeditString();
     Present();
@@ -501,7 +348,7 @@ void TEdit::mousePressEvent(QMouseEvent *event)
         SelectAll();
         return;
     }
-    Move(PositionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+    MoveCaret(PositionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
     Present();
 }
 
@@ -519,11 +366,11 @@ void TEdit::mouseMoveEvent(QMouseEvent *event)
     const int y = event->position().toPoint().y();
     const bool ltr = layoutDirection() == Qt::LeftToRight;
     if (threshold > 0 && y > pressedAt_.y() + threshold)
-        Move(ltr ? Length() : 0, true);
+        MoveCaret(ltr ? Length() : 0, true);
     else if (threshold > 0 && y + threshold < pressedAt_.y())
-        Move(ltr ? 0 : Length(), true);
+        MoveCaret(ltr ? 0 : Length(), true);
     else
-        Move(PositionAt(event->position()), true);
+        MoveCaret(PositionAt(event->position()), true);
     Present();
 }
 
@@ -538,7 +385,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         CopyTo(QClipboard::Selection);
     } else if (event->button() == Qt::MiddleButton && !isReadOnly()) {
-        anchor_ = caret_;
+        model_.SetSelection(model_.Caret(), model_.Caret());
         Paste(QClipboard::Selection);
         Present();
     }
@@ -552,7 +399,7 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     CommitPreedit();
-    SelectWord(PositionAt(event->position()));
+    model_.SelectWord(PositionAt(event->position()));
     Present();
     sinceDoubleClick_.start();
     doubleClickAt_ = event->position().toPoint();
@@ -566,14 +413,14 @@ void TEdit::dropEvent(QDropEvent *event)
         update();
         return;
     }
-    if (event->source() == this && event->dropAction() == Qt::CopyAction)
-        anchor_ = caret_;
     // The caret that a drag over the field showed goes away, as with the line edit's own drop.
+    // The caret goes to the drop's place with nothing selected, so that the dropped text goes
+    // in beside whatever was selected, also where the drag came from this field.
     QDragLeaveEvent left;
     QLineEdit::dragLeaveEvent(&left);
-    Move(PositionAt(event->position()), false);
+    MoveCaret(PositionAt(event->position()), false);
     event->acceptProposedAction();
-    Insert(dropped);
+    model_.Insert(dropped);
     Present();
 }
 
@@ -623,19 +470,20 @@ void TEdit::RouteMenuActions(QMenu *menu)
 void TEdit::Present()
 {
     const QScopedValueRollback presenting(presenting_, true);
-    if (WindowMustMove(whole_, shown_, caret_)) {
-        shown_ = WindowAround(whole_, caret_);
+    const QString &whole = model_.Text();
+    if (WindowMustMove(whole, shown_, model_.Caret())) {
+        shown_ = WindowAround(whole, model_.Caret());
         shownStale_ = true;
     }
     // Setting the same text again would lay it out for nothing, and cancel what the input
     // method is composing.
     if (shownStale_) {
-        QLineEdit::setText(whole_.sliced(shown_.start, shown_.Length()));
+        QLineEdit::setText(whole.sliced(shown_.start, shown_.Length()));
         shownStale_ = false;
     }
-    const auto caret = static_cast<int>(caret_ - shown_.start);
+    const auto caret = static_cast<int>(model_.Caret() - shown_.start);
     const auto anchor =
-        static_cast<int>(std::clamp(anchor_ - shown_.start, qsizetype(0), shown_.Length()));
+        static_cast<int>(std::clamp(model_.Anchor() - shown_.start, qsizetype(0), shown_.Length()));
     if (anchor == caret) {
         if (hasSelectedText())
             deselect();
@@ -668,17 +516,13 @@ void TEdit::TakeShownText()
 {
     if (presenting_)
         return;
+    // QLineEdit::setText() and the like from outside: their text is the whole text now. (The
+    // line edit changes no text itself: the box handles every event that would edit it, and
+    // takes the line edit's selection away before the input method's text being composed.)
     const QString shown = text();
-    if (handlingEvents_ > 0 && shown_.start >= 0 && Length() > kLongText) {
-        // Qt changed the shown window itself while it handled an event.
-        whole_.replace(shown_.start, shown_.Length(), shown);
-        shown_.end = shown_.start + shown.size();
-    } else {
-        // QLineEdit::setText() and the like from outside: their text is the whole text now.
-        whole_ = shown;
-        shown_ = {0, shown.size()};
-    }
-    history_.Clear();
+    const QScopedValueRollback mirroring(mirroring_, true);
+    model_.SetText(shown);
+    shown_ = {0, shown.size()};
     TakeShownSelection();
 }
 
@@ -691,10 +535,9 @@ void TEdit::TakeShownSelection()
     if (hasSelectedText())
         anchor = shown_.start +
                  (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart());
-    if (caret != caret_)
-        history_.Separate();
-    caret_ = std::clamp<qsizetype>(caret, 0, Length());
-    anchor_ = std::clamp<qsizetype>(anchor, 0, Length());
+    if (caret != model_.Caret())
+        model_.EndStep();
+    model_.SetSelection(anchor, caret);
     // The window, if the text is long, is made once the line edit's change is over.
     PresentSoon();
 }
@@ -744,7 +587,6 @@ bool TEdit::event(QEvent *event)
     // again; the kept selection must stay until the field itself moves the caret.
     if (event->type() == QEvent::WindowActivate)
         return QWidget::event(event);
-    const QScopedValueRollback handling(handlingEvents_, handlingEvents_ + 1);
     return QLineEdit::event(event);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/edit_history.h"
+#include "platform/edit_model.h"
 #include "platform/edit_window.h"
 
 #include <QClipboard>
@@ -9,8 +9,6 @@
 #include <QPoint>
 #include <QString>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 
 class QMenu;
@@ -19,14 +17,15 @@ class QMenu;
 //
 // It has no length limit, but Qt lays out and draws the whole text of a line edit on every
 // change, some 40 bytes and a tenth of a microsecond per character. The box therefore keeps the
-// text, the caret, the selection and the undo history itself, and gives the line edit below
-// only what is shown: the whole of a short text, a window around the caret of a text longer than
-// kLongText, moved along as the caret comes near its edge. Keys, the mouse, the input method,
-// drops, the clipboard, the X primary selection and the context menu are taken here and act on
-// the whole text as a plain line edit acts on its own; the line edit lays out, draws and finds
-// the character under the mouse. QLineEdit's own text() and selection calls see just what is
-// shown, and its setText() and clear() set the whole text anew; the calls of this class always
-// mean the whole text (positions in UTF-16 code units).
+// text, the caret, the selection and the undo history in an EditModel of its own, and gives the
+// line edit below only what is shown: the whole of a short text, a window around the caret of a
+// text longer than kLongText, moved along as the caret comes near its edge. The box is the
+// model's adapter: keys, the mouse, the input method, drops, the clipboard, the X primary
+// selection and the context menu become the model's edits of the whole text, as a plain line
+// edit acts on its own; the line edit lays out, draws and finds the character under the mouse,
+// and what Qt changes in it by itself goes back into the model. QLineEdit's own text() and
+// selection calls see just what is shown, and its setText() and clear() set the whole text
+// anew; the calls of this class always mean the whole text (positions in UTF-16 code units).
 class TEdit : public QLineEdit
 {
 public:
@@ -37,17 +36,19 @@ public:
 
     std::string Text() const { return WholeText().toStdString(); }
     void SetText(const std::string &text) { SetWholeText(QString::fromStdString(text)); }
-    QString WholeText() const { return whole_; }
+    const QString &WholeText() const { return model_.Text(); }
     // The caret goes to the end, with nothing selected and no undo history, as after
     // QLineEdit::setText().
     void SetWholeText(const QString &text);
     void Clear() { SetWholeText({}); }
+    // The text, caret, selection and history that the box shows.
+    const EditModel &Model() const { return model_; }
 
-    qsizetype CaretPosition() const { return caret_; }
+    qsizetype CaretPosition() const { return model_.Caret(); }
     void SetCaretPosition(qsizetype position);
-    qsizetype SelStart() const { return std::min(anchor_, caret_); }
-    qsizetype SelLength() const { return std::abs(anchor_ - caret_); }
-    QString SelText() const { return whole_.mid(SelStart(), SelLength()); }
+    qsizetype SelStart() const { return model_.SelStart(); }
+    qsizetype SelLength() const { return model_.SelLength(); }
+    QString SelText() const { return model_.SelText(); }
     // Selects from anchor to caret; the caret ends at caret, as with the keyboard.
     void SetSelection(qsizetype anchor, qsizetype caret);
     void SelectAll();
@@ -62,8 +63,8 @@ public:
     // keys and context menu do.
     void Undo();
     void Redo();
-    bool CanUndo() const { return !isReadOnly() && history_.CanUndo(); }
-    bool CanRedo() const { return !isReadOnly() && history_.CanRedo(); }
+    bool CanUndo() const { return !isReadOnly() && model_.CanUndo(); }
+    bool CanRedo() const { return !isReadOnly() && model_.CanRedo(); }
     void SetColor(const QColor &color);
 
 protected:
@@ -81,24 +82,16 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    qsizetype Length() const { return whole_.size(); }
-    bool HasSelection() const { return anchor_ != caret_; }
+    qsizetype Length() const { return model_.Length(); }
+    bool HasSelection() const { return model_.HasSelection(); }
 
-    // The plain line edit's steps of editing, on the whole text; Present() shows what they did.
-    void Move(qsizetype position, bool mark);
-    void SelectWord(qsizetype position);
-    // Selects length code units from start, or back from it where length is negative.
-    void Select(qsizetype start, qsizetype length);
-    void Replace(qsizetype position, qsizetype removed, const QString &inserted);
-    void RemoveSelectedText();
-    void InsertAtCaret(const QString &text);
-    void Insert(const QString &text);
-    void Backspace();
-    void Del();
+    // Every change of the whole text, as the model reports it: the window shown follows it.
+    void OnTextChange(const TextChange &change);
+    // A move of the caret ends what the input method composes first.
+    void MoveCaret(qsizetype position, bool mark);
     void Paste(QClipboard::Mode mode);
     void CopyTo(QClipboard::Mode mode) const;
     void OfferToPrimary() const;
-    void ApplyStep(const EditHistory::Step &step);
     // A key as the line edit takes it; false for a key that it leaves to others.
     bool RunKey(QKeyEvent *event);
     void CommitPreedit();
@@ -121,21 +114,16 @@ private:
     // Latin digits need no shaping: laying out a huge text without it is several times faster.
     void LayOutWithoutShaping();
 
-    QString whole_;
-    qsizetype caret_ = 0;
-    qsizetype anchor_ = 0;
-    EditHistory history_;
+    EditModel model_;
     // The part of the whole text that the line edit holds, and whether it holds it as it is.
     TextWindow shown_;
     bool shownStale_ = false;
+    // Qt's own change of the line edit is being taken into the model, which has the window.
+    bool mirroring_ = false;
     bool presenting_ = false;
     bool presentQueued_ = false;
-    int handlingEvents_ = 0;
     // The input method's text being composed, drawn by the line edit at the caret.
     QString preedit_;
-    // Left and Right with a selection: the Windows keys move from the caret, the others go to
-    // the selection's end.
-    bool windowsKeys_ = false;
     QPoint pressedAt_;
     // A press soon after a double click selects the whole text.
     QElapsedTimer sinceDoubleClick_;

@@ -57,11 +57,12 @@ bool IsWordSeparator(char16_t c)
     }
 }
 
-WordClass ClassOf(char16_t c)
+WordClass ClassOf(char16_t c, WordRules rules)
 {
-    // Control characters are laid out as spaces, and the layout takes the object replacement
+    // Control characters are laid out as spaces, and older layouts take the object replacement
     // character (where rich text embeds an object) for one; no character outside the BMP is.
-    if (c < 0x20 || c == QChar::ObjectReplacementCharacter || QChar::isSpace(c))
+    if (c < 0x20 || QChar::isSpace(c) ||
+        (c == QChar::ObjectReplacementCharacter && !rules.objectIsLetter))
         return WordClass::Space;
     return IsWordSeparator(c) ? WordClass::Separator : WordClass::Other;
 }
@@ -100,40 +101,40 @@ qsizetype CharacterBoundary(QStringView text, qsizetype position, bool forward)
 
 } // namespace
 
-qsizetype NextWordPosition(QStringView text, qsizetype position)
+qsizetype NextWordPosition(QStringView text, qsizetype position, WordRules rules)
 {
     const qsizetype length = text.size();
     if (position < 0 || position >= length)
         return position;
-    const WordClass run = ClassOf(text[position].unicode()) == WordClass::Separator
+    const WordClass run = ClassOf(text[position].unicode(), rules) == WordClass::Separator
                               ? WordClass::Separator
                               : WordClass::Other;
-    while (position < length && ClassOf(text[position].unicode()) == run)
+    while (position < length && ClassOf(text[position].unicode(), rules) == run)
         ++position;
-    while (position < length && ClassOf(text[position].unicode()) == WordClass::Space)
+    while (position < length && ClassOf(text[position].unicode(), rules) == WordClass::Space)
         ++position;
     return position;
 }
 
-qsizetype PreviousWordPosition(QStringView text, qsizetype position)
+qsizetype PreviousWordPosition(QStringView text, qsizetype position, WordRules rules)
 {
     if (position <= 0 || position > text.size())
         return position;
-    while (position > 0 && ClassOf(text[position - 1].unicode()) == WordClass::Space)
+    while (position > 0 && ClassOf(text[position - 1].unicode(), rules) == WordClass::Space)
         --position;
     if (position == 0)
         return 0;
-    const WordClass run = ClassOf(text[position - 1].unicode());
-    while (position > 0 && ClassOf(text[position - 1].unicode()) == run)
+    const WordClass run = ClassOf(text[position - 1].unicode(), rules);
+    while (position > 0 && ClassOf(text[position - 1].unicode(), rules) == run)
         --position;
     return position;
 }
 
-TextRange WordAt(QStringView text, qsizetype position)
+TextRange WordAt(QStringView text, qsizetype position, WordRules rules)
 {
     const qsizetype next = std::min(position + 1, text.size());
-    const qsizetype start = PreviousWordPosition(text, next);
-    qsizetype end = NextWordPosition(text, start);
+    const qsizetype start = PreviousWordPosition(text, next, rules);
+    qsizetype end = NextWordPosition(text, start, rules);
     while (end > position && text[end - 1].isSpace())
         --end;
     return {start, end};

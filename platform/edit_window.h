@@ -11,7 +11,8 @@ constexpr qsizetype kLongText = 8192;
 constexpr qsizetype kWindowReach = 2048;
 // ...and is made anew once the caret comes nearer than this to an edge with more text beyond.
 constexpr qsizetype kWindowMargin = kWindowReach / 4;
-// Typing widens a window in place up to this width; a wider one is made anew.
+// A window is no wider than this, the reach on either side of the caret and the halves of
+// surrogate pairs at its edges; a wider one is made anew.
 constexpr qsizetype kWidestWindow = 2 * kWindowReach + 2;
 
 struct TextWindow

@@ -167,6 +167,7 @@ TForm1::TForm1()
     QPalette text = Edit1->palette();
     text.setColor(QPalette::Text, Colors::clNavy);
     Edit1->setPalette(text);
+    entry_.emplace(*Edit1);
 
     CreateKeys();
     OnCreate = [this] { FormCreate(); };
@@ -219,7 +220,7 @@ void TForm1::CreateKeys()
 
 void TForm1::RunKey(int number)
 {
-    operations_[static_cast<std::size_t>(number)](Registers, entry_);
+    operations_[static_cast<std::size_t>(number)](Registers, *entry_);
 }
 
 void TForm1::FormCreate() { ResetMemory(Registers); }

@@ -11,20 +11,22 @@
 #include "platform/menu.h"
 
 #include <array>
+#include <optional>
 
-// The edit box seen by the core as its entry field.
+// The edit box seen by the core as its entry field. A key's new text replaces the whole entry:
+// the caret at its end, nothing selected, no undo history.
 class EditEntryField : public EntryField
 {
 public:
-    explicit EditEntryField(TEdit *&edit)
+    explicit EditEntryField(TEdit &edit)
         : edit_(edit)
     {}
-    std::string ReadText() const override { return edit_->Text(); }
-    void ReplaceText(const std::string &text) override { edit_->SetText(text); }
-    void ClearText() override { edit_->Clear(); }
+    std::string ReadText() const override { return edit_.Text(); }
+    void ReplaceText(const std::string &text) override { edit_.SetText(text); }
+    void ClearText() override { edit_.Clear(); }
 
 private:
-    TEdit *&edit_;
+    TEdit &edit_;
 };
 
 // The main window: the entry field, the 33 keys, the background picture and the menu.
@@ -87,7 +89,8 @@ private:
     // Runs the core operation of BitBtn<number> on the registers and the entry field.
     void RunKey(int number);
 
-    EditEntryField entry_{Edit1};
+    // Made with the edit box, in the constructor.
+    std::optional<EditEntryField> entry_;
     std::array<KeyOperation, 34> operations_{}; // by BitBtn number
 };
 

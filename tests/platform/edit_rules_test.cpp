@@ -4,6 +4,7 @@
 
 #include "platform/edit_text.h"
 #include "platform/edit_window.h"
+#include "platform/qt_line_edit_rules.h"
 
 #include <QLineEdit>
 
@@ -22,6 +23,9 @@ void PrintTo(const TextRange &range, std::ostream *out)
 }
 
 namespace {
+
+// The word rules of the Qt that the tests run on, whose line edit is the oracle.
+WordRules QtWords() { return QtLineEditRules().words; }
 
 // A text of digits with a surrogate pair whose high half stands at pairAt (none where -1).
 QString Digits(qsizetype length, qsizetype pairAt = -1)
@@ -165,10 +169,10 @@ TEST(WordMoves, TreatEveryCodeUnitAsQtsLineEditDoes)
         const qsizetype at = 4 * static_cast<qsizetype>(unit);
         bool same = true;
         for (const qsizetype from : {at, at + 1})
-            same = same &&
-                   NextWordPosition(text, from) == qt.After(from, &QLineEdit::cursorWordForward);
+            same = same && NextWordPosition(text, from, QtWords()) ==
+                               qt.After(from, &QLineEdit::cursorWordForward);
         for (const qsizetype from : {at + 2, at + 3})
-            same = same && PreviousWordPosition(text, from) ==
+            same = same && PreviousWordPosition(text, from, QtWords()) ==
                                qt.After(from, &QLineEdit::cursorWordBackward);
         if (!same)
             differing += " U+" + QString::number(unit, 16).toUpper().toStdString();
@@ -210,8 +214,9 @@ TEST(WordAndCharacterMoves, LandWhereQtsLineEditLandsOnRandomText)
         LineEditMoves qt(text);
         for (qsizetype from = 0; from <= text.size(); ++from) {
             SCOPED_TRACE("round " + std::to_string(round) + ", from " + std::to_string(from));
-            ASSERT_EQ(NextWordPosition(text, from), qt.After(from, &QLineEdit::cursorWordForward));
-            ASSERT_EQ(PreviousWordPosition(text, from),
+            ASSERT_EQ(NextWordPosition(text, from, QtWords()),
+                      qt.After(from, &QLineEdit::cursorWordForward));
+            ASSERT_EQ(PreviousWordPosition(text, from, QtWords()),
                       qt.After(from, &QLineEdit::cursorWordBackward));
             ASSERT_EQ(NextCharacterPosition(text, from), qt.AfterCharacter(from, true));
             ASSERT_EQ(PreviousCharacterPosition(text, from), qt.AfterCharacter(from, false));
@@ -235,7 +240,7 @@ class WordUnderADoubleClick : public ::testing::TestWithParam<WordCase>
 TEST_P(WordUnderADoubleClick, IsTheRunWithoutTheSpacesAfterIt)
 {
     const WordCase &row = GetParam();
-    EXPECT_EQ(WordAt(QString::fromUtf16(row.text), row.position), row.word);
+    EXPECT_EQ(WordAt(QString::fromUtf16(row.text), row.position, QtWords()), row.word);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, WordUnderADoubleClick,
@@ -252,9 +257,9 @@ INSTANTIATE_TEST_SUITE_P(Words, WordUnderADoubleClick,
 TEST(WordMoves, CrossAHugeWord)
 {
     const QString huge = QStringLiteral("1 ") + QString(1 << 20, u'7') + QStringLiteral(" 2");
-    EXPECT_EQ(NextWordPosition(huge, 2), huge.size() - 1);
-    EXPECT_EQ(PreviousWordPosition(huge, huge.size() - 1), 2);
-    EXPECT_EQ(WordAt(huge, 1000), (TextRange{2, huge.size() - 2}));
+    EXPECT_EQ(NextWordPosition(huge, 2, QtWords()), huge.size() - 1);
+    EXPECT_EQ(PreviousWordPosition(huge, huge.size() - 1, QtWords()), 2);
+    EXPECT_EQ(WordAt(huge, 1000, QtWords()), (TextRange{2, huge.size() - 2}));
 }
 
 } // namespace

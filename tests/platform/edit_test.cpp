@@ -2,6 +2,8 @@
 // while every key, click and command acts on the whole text as on a plain line edit.
 #include "tests/platform/beside_plain.h"
 
+#include "platform/qt_line_edit_rules.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -558,8 +560,12 @@ TEST(LongEdit, WordKeysCrossAHugeWord)
     EXPECT_EQ(edit->WholeText(), QStringLiteral("1 "));
     Undo(*edit);
     EXPECT_TRUE(edit->WholeText() == huge);
+    // Ctrl+Backspace with the word selected: where the running Qt's line edit stretches the
+    // selection back to the word's start first, it comes to nothing; otherwise it goes.
     QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_TRUE(edit->WholeText() == huge) << "the selection went to nothing, as in Qt's line edit";
+    const bool keeps = QtLineEditRules().backwardWordDeleteKeepsSelection;
+    EXPECT_TRUE(edit->WholeText() == (keeps ? QStringLiteral("1 ") : huge))
+        << "the selection went as in Qt's line edit";
 }
 
 // Under X every way of selecting offers the selection to the primary selection, the whole of

@@ -340,12 +340,21 @@ TEST_F(Form1Test, MouseClickIntoTheEntrySelectsNothing)
     EXPECT_FALSE(Form1->Edit1->hasSelectedText());
 }
 
+// The key's text replaces the entry: the caret at its end, nothing selected, and nothing left
+// to undo of what was typed before.
 TEST_F(Form1Test, DigitKeyAppendsAtTheEndWhateverTheCaretOrSelection)
 {
     Form1->Edit1->setText(QStringLiteral("123"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_9);
     Form1->Edit1->setSelection(0, 2);
     ClickAsUser(Key(4));
-    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("1234"));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("12394"));
+    EXPECT_EQ(Form1->Edit1->CaretPosition(), 5);
+    EXPECT_EQ(Form1->Edit1->SelLength(), 0);
+    EXPECT_FALSE(Form1->Edit1->CanUndo());
+    Form1->Edit1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(Form1->Edit1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("12394"));
 }
 
 TEST_F(Form1Test, SelectionIsHiddenWithoutTheFocus)
