@@ -5,6 +5,7 @@
 
 #include "calc/big_integer.h"
 #include "calc/number_text.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 // must agree with the oracle and with each other.
 
 namespace {
+
+using TestRows::PrintTo;
 
 // v = significand * 2^exponent2.
 struct Binary
@@ -107,7 +110,6 @@ struct HardCase
     const char *name;
     Binary value;
 };
-void PrintTo(const HardCase &row, std::ostream *out) { *out << row.name; }
 
 class NearestEighteenDigitsOf : public ::testing::TestWithParam<HardCase>
 {
@@ -145,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"HalfwayFifteen", OfDouble(999999999999999.5)},
         HardCase{"BelowTheFixedFormLimit", OfDouble(9.999999999999999E-5)},
         HardCase{"PointOne", OfDouble(0.1)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // The decimal exponent of every power of two of the extended range and beyond, from exact
 // powers: floor(n log10 2) is the largest d with 10^d <= 2^n, and for -n it is -d - 1.

@@ -6,6 +6,7 @@
 
 #include "calc/faults.h"
 #include "calc/number_text.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using TestRows::PrintTo;
 
 // Runs a test with a chosen separator and puts the previous one back afterwards.
 class SeparatorTest : public ::testing::Test
@@ -52,7 +55,6 @@ struct AcceptedFloat
     std::string text;
     Extended value;
 };
-void PrintTo(const AcceptedFloat &row, std::ostream *out) { *out << row.name; }
 
 class StrToFloatAccepts : public SeparatorTest, public ::testing::WithParamInterface<AcceptedFloat>
 {
@@ -93,14 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     "0,1000000000000000000000000000000000000001", Ext("0.1")},
                       AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003",
                                     Ext("3.0")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct RefusedText
 {
     const char *name;
     std::string text;
 };
-void PrintTo(const RefusedText &row, std::ostream *out) { *out << row.name; }
 
 class StrToFloatRefuses : public SeparatorTest, public ::testing::WithParamInterface<RefusedText>
 {
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedText{"OverflowsExtended", "1,2E4932"}, RefusedText{"OverflowsByExponent", "1E4999"},
         RefusedText{"OverflowsByDigits", std::string(5000, '9')},
         RefusedText{"CyrillicLetter", "1\xD0\x95"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST_F(SeparatorTest, MultiByteSeparatorMatchesAsOneCharacter)
 {
@@ -161,7 +162,6 @@ struct WrittenValue
     Extended value;
     std::string text;
 };
-void PrintTo(const WrittenValue &row, std::ostream *out) { *out << row.name; }
 
 class FloatToStrWrites : public SeparatorTest, public ::testing::WithParamInterface<WrittenValue>
 {
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"Infinity", std::numeric_limits<double>::infinity(), "INF"},
         WrittenValue{"NegativeInfinity", -std::numeric_limits<double>::infinity(), "-INF"},
         WrittenValue{"NotANumber", -std::numeric_limits<double>::quiet_NaN(), "NAN"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // A signalling NaN raises the invalid-operation flag wherever it is compared.
 TEST_F(SeparatorTest, FloatToStrOfASignallingNanLeavesNoFaultFlag)
@@ -249,7 +249,6 @@ struct ReadInteger
     std::string text;
     std::optional<std::int32_t> value; // none: refused
 };
-void PrintTo(const ReadInteger &row, std::ostream *out) { *out << row.name; }
 
 class StrToIntReads : public ::testing::TestWithParam<ReadInteger>
 {
@@ -291,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadInteger{"BelowSmallest", "-2147483649", std::nullopt},
         ReadInteger{"UnsignedLargest", "4294967295", std::nullopt},
         ReadInteger{"ManyDigits", "99999999999999999999999", std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // Sets the locale variables for one test and restores them, with the separator, afterwards.
 class LocaleTest : public ::testing::Test
@@ -398,7 +397,6 @@ struct SeparatorSettings
     const char *required;                                         // a locale they need
     std::string separator;
 };
-void PrintTo(const SeparatorSettings &row, std::ostream *out) { *out << row.name; }
 
 class SeparatorFromSettings : public LocaleTest,
                               public ::testing::WithParamInterface<SeparatorSettings>
@@ -437,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         {{"LC_ALL", ""}, {"LC_NUMERIC", "ru_RU.UTF-8"}},
                                         "ru_RU.UTF-8",
                                         ","}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST_F(LocaleTest, UnknownLocaleFallsBackToPoint)
 {

@@ -4,6 +4,7 @@
 // builds without MPFR check.
 #include "tests/calc/sine_cosine_oracle.h"
 #include "tests/calc/sine_cosine_table.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ void PrintTo(const NamedArgument &row, std::ostream *out) { *out << ExtendedHex(
 } // namespace Oracle
 
 namespace {
+
+using TestRows::PrintTo;
 
 ::testing::AssertionResult AsMpfrRoundsIt(ExtendedBits x)
 {
@@ -45,7 +48,7 @@ class EdgeArgument : public ::testing::TestWithParam<Oracle::NamedArgument>
 TEST_P(EdgeArgument, SineAndCosineAsMpfrRoundsThem) { EXPECT_TRUE(AsMpfrRoundsIt(GetParam().x)); }
 
 INSTANTIATE_TEST_SUITE_P(SineCosine, EdgeArgument, ::testing::ValuesIn(Oracle::EdgeArguments()),
-                         [](const auto &info) { return info.param.name; });
+                         TestRows::ByName);
 
 TEST(SineCosineAgainstMpfr, ArgumentsTheFastPrecisionCannotSettle)
 {

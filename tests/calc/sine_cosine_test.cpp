@@ -3,10 +3,13 @@
 #include "tests/calc/sine_cosine_table.h"
 
 #include "calc/sine_cosine.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestRows::PrintTo;
 
 ::testing::AssertionResult Equal(ExtendedBits got, ExtendedBits want)
 {
@@ -77,6 +80,6 @@ const ClosedCase kClosedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SineCosine, ClosedAnswer, ::testing::ValuesIn(kClosedCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 } // namespace

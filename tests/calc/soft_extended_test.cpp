@@ -2,6 +2,7 @@
 
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/loop_share.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 // random operands of every kind: the strongest check there is, and it runs where the unit is.
 
 namespace {
+
+using TestRows::PrintTo;
 
 std::string Hex(SoftExtended x)
 {
@@ -311,7 +314,6 @@ struct NanCase
     ExtendedBits b;
     ExtendedBits result;
 };
-void PrintTo(const NanCase &row, std::ostream *out) { *out << row.name; }
 
 template<class T> T Apply(char operation, T a, T b)
 {
@@ -382,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {0x7FFF, 0xC000000000000789}},
         NanCase{"QuotientKeepsTheNansSign", '/', kOne, kQuietNegative, kQuietNegative},
         NanCase{"QuotientQuietBeforeSignalling", '/', kSignallingNegative, kQuiet, kQuiet}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 } // namespace
 

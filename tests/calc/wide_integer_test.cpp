@@ -1,4 +1,5 @@
 #include "calc/wide_integer.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 // operands of every bit pattern.
 
 namespace {
+
+using TestRows::PrintTo;
 
 // Runs check<Form>() for the form in halves and, where it exists, the compiler's.
 template<class Check> void ForEachForm(Check check)
@@ -50,7 +53,6 @@ struct SumCase
     Halves sum;
     Halves difference;
 };
-void PrintTo(const SumCase &row, std::ostream *out) { *out << row.name; }
 
 class WideSums : public ::testing::TestWithParam<SumCase>
 {
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {9, 11},
                 {14, 18},
                 {0xFFFFFFFFFFFFFFFB, 0xFFFFFFFFFFFFFFFC}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct ShiftCase
 {
@@ -129,7 +131,6 @@ struct ProductCase
     std::uint64_t b;
     Halves product;
 };
-void PrintTo(const ProductCase &row, std::ostream *out) { *out << row.name; }
 
 class WideProducts : public ::testing::TestWithParam<ProductCase>
 {
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0xFFFFFFFF00000001,
                     {0xFFFFFFFE00000002, 0xFFFFFFFE00000001}},
         ProductCase{"ByZero", 0xFFFF, 0, {0, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(WideProducts, OfTwo128BitIntegers)
 {
@@ -185,7 +186,6 @@ struct DivisionCase
     Halves quotient;
     std::uint64_t remainder;
 };
-void PrintTo(const DivisionCase &row, std::ostream *out) { *out << row.name; }
 
 class WideDivisions : public ::testing::TestWithParam<DivisionCase>
 {
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WideDivisions,
                                                         1,
                                                         {0xDEADBEEFDEADBEEF, 0x0123456789ABCDEF},
                                                         0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 TEST(WideBits, LengthAndLowBits)
 {

@@ -2,6 +2,7 @@
 // display and a Wayland compositor, and the texts that say what is missing.
 #include "app/display_platform.h"
 #include "tests/e2e/x11_session.h"
+#include "tests/support/named_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <fstream>
 
 namespace {
+
+using TestRows::PrintTo;
 
 std::string ProgramPath()
 {
@@ -201,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "wayland-0",
                     "no X display at DISPLAY=:1, and no Qt platform plugin \"wayland\" installed",
                     {QStringLiteral("wayland")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct ChoiceCase
 {
@@ -227,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, PlatformChoice,
                                            ChoiceCase{"NoXDisplay", "", "", "wayland"},
                                            ChoiceCase{"UserChoice", "offscreen", ":0", "offscreen"},
                                            ChoiceCase{"UserWayland", "wayland", ":0", "wayland"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 TEST(WaylandSocket, FoundByNameInTheRuntimeFolderOrByAbsolutePath)
 {

@@ -3,6 +3,7 @@
 #include "tests/support/little_endian.h"
 
 #include "platform/bitmap_file.h"
+#include "tests/support/named_rows.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestRows::PrintTo;
 
 QImage TestPicture(int width, int height)
 {
@@ -93,9 +96,7 @@ INSTANTIATE_TEST_SUITE_P(BitmapFile, TrueColourBitmaps,
                                          TrueColourCase{"ThreePaddingBytes", 3, 3, false},
                                          TrueColourCase{"TheBackgroundsSize", 665, 443, false},
                                          TrueColourCase{"TopDown", 5, 4, true}),
-                         [](const testing::TestParamInfo<TrueColourCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         TestRows::ByName);
 
 struct OtherFileCase
 {
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         OtherFileCase{"ZeroWidth", [] { return WithField(18, 0, 4); }},
         OtherFileCase{"HugeHeight", [] { return WithField(22, 0x7FFFFFFFu, 4); }},
         OtherFileCase{"ShortHeader", [] { return WithField(14, 12, 4); }}),
-    [](const testing::TestParamInfo<OtherFileCase> &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(BitmapFile, PictureOfAFile)
 {

@@ -9,6 +9,7 @@
 #include "calc/registers.h"
 #include "platform/application.h"
 #include "platform/edit.h"
+#include "tests/support/named_rows.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
@@ -29,6 +30,8 @@
 #include <set>
 
 namespace {
+
+using TestRows::PrintTo;
 
 QAccessibleInterface *Accessible(QObject *object)
 {
@@ -83,8 +86,6 @@ struct NamedWindowControl
     QString description;
 };
 
-void PrintTo(const NamedWindowControl &row, std::ostream *out) { *out << row.name; }
-
 class WindowControlNames : public ::testing::TestWithParam<NamedWindowControl>
 {
 };
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Form3Memo1", AboutWindow, "Memo1", QStringLiteral("Текст о программе"), {}},
         NamedWindowControl{"Form3BitBtn1", AboutWindow, "BitBtn1", QStringLiteral("Закрыть"),
                            QStringLiteral("Закрывает окно «О программе»")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct NamedControl
 {
@@ -379,8 +380,6 @@ struct TextControl
     std::function<void(const TextCheck &check)> reach;
 };
 
-void PrintTo(const TextControl &row, std::ostream *out) { *out << row.name; }
-
 QString LongNumber()
 {
     QString number(3 * TEdit::kLongText, QLatin1Char('7'));
@@ -452,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TextCheck &check) {
                         ReachErrorBox(QString(5000, QLatin1Char('9')) + QLatin1Char('x'), check);
                     }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(Accessibility, TheEntryGivesItsWholeTextCaretAndSelection)
 {

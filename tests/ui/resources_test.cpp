@@ -3,6 +3,7 @@
 
 #include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
+#include "tests/support/named_rows.h"
 
 #include <QFile>
 #include <QIcon>
@@ -16,6 +17,8 @@
 #include <cstring>
 
 namespace {
+
+using TestRows::PrintTo;
 
 QByteArray Resource(const QString &path)
 {
@@ -44,8 +47,6 @@ struct Picture
     int width, height;
     bool twoColours; // a key glyph: its sign and its ground
 };
-
-void PrintTo(const Picture &row, std::ostream *out) { *out << row.name; }
 
 class Pictures : public ::testing::TestWithParam<Picture>
 {
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Picture{"SquareRoot", ":/pictures/square_root.bmp", 24, 27, true},
                       Picture{"Reciprocal", ":/pictures/reciprocal.bmp", 22, 24, true},
                       Picture{"Power", ":/pictures/power.bmp", 36, 29, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(Glyphs, GroundsAreRedAndWhite)
 {
