@@ -274,9 +274,7 @@ std::int32_t StrToInt(const std::string &text)
 Decimal18 NearestDecimal18(Extended value)
 {
     const ExtendedBits bits = ExtendedMath::BitsOf(value);
-    const int biased = bits.signExponent & 0x7FFF;
-    const EighteenDigits nearest =
-        NearestEighteenDigits(bits.significand, (biased == 0 ? 1 : biased) - 16383 - 63);
+    const EighteenDigits nearest = NearestEighteenDigits(bits.significand, bits.Scale());
     Decimal18 out{};
     // Two halves of nine digits, in 32-bit arithmetic.
     auto high = static_cast<std::uint32_t>(nearest.digits / 1000000000u);

@@ -34,8 +34,7 @@ struct Binary
 Binary OfExtended(Extended x)
 {
     const ExtendedBits bits = ExtendedMath::BitsOf(x);
-    const int biased = bits.signExponent & 0x7FFF;
-    return {bits.significand, (biased == 0 ? 1 : biased) - 16383 - 63};
+    return {bits.significand, bits.Scale()};
 }
 
 Binary OfDouble(double v) { return OfExtended(Extended(v)); }
@@ -213,7 +212,7 @@ TEST(NearestEighteenDigits, RandomExtendedValuesOfEveryMagnitude)
         const std::uint64_t significand =
             biased == 0 ? random() >> (random() % 64) : random() | (1ull << 63);
         if (significand != 0)
-            ExpectNearest({significand, (biased == 0 ? 1 : biased) - 16383 - 63});
+            ExpectNearest({significand, ExtendedFormat::LastBitExponent(biased)});
     }
 }
 

@@ -70,8 +70,7 @@ struct ExactDecimal
 
 inline ExactDecimal MidpointAbove(SoftExtended x)
 {
-    const int biased = x.SignExponent() & 0x7FFF;
-    const int e = (biased == 0 ? 1 : biased) - 16383 - 63 - 1;
+    const int e = x.Bits().Scale() - 1;
     BigInteger m(x.Significand());
     m.ShiftLeft(1);
     m.AddSmall(1);
