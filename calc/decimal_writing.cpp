@@ -142,7 +142,7 @@ Scaled ScaleByPowerOfTen(std::uint64_t m, int e, int k)
     const int b = k - a * kStep;
     const PowerOfTen &power = PowerOfTenStep(a);
     const UInt128 p = UInt128::Product(m, kPowersOfFive[b]); // below 2^127
-    const WideProduct<UInt128> q = MultiplyFull(p, power.significand);
+    const WideProduct q = MultiplyFull(p, power.significand);
     // q has 191 to 255 bits and the integer part 57 to 61: the point lies 130 to 198 bits up,
     // in q's upper half.
     const int point = -(e + b + power.exponent) - 128;
