@@ -227,7 +227,7 @@ TEST(NearestEighteenDigits, ShortValuesAroundOne)
     }
 }
 
-TEST(NearestDecimal18, MatchesExactArithmeticOnRandomDoubles)
+TEST(NearestEighteenDigits, MatchesExactArithmeticOnRandomDoubles)
 {
     std::mt19937_64 random(1811);
     for (int i = 0; i < Shared(100000);) {
@@ -235,15 +235,14 @@ TEST(NearestDecimal18, MatchesExactArithmeticOnRandomDoubles)
         if (!std::isfinite(v) || v == 0)
             continue;
         ++i;
-        const Decimal18 got = NearestDecimal18(v);
-        const EighteenDigits digits{std::stoull(std::string(got.digits, 18)), got.exponent};
-        ASSERT_TRUE(IsNearest(OfDouble(v), digits));
+        ASSERT_TRUE(
+            IsNearest(OfDouble(v), NearestEighteenDigits(ExtendedMath::BitsOf(Extended(v)))));
     }
 }
 
 // m / 2^n with odd m has the decimal digits of m * 5^n, ending in 5: with 19 of them the
 // scaled value lies exactly halfway between two values of N.
-TEST(NearestDecimal18, MatchesExactArithmeticOnHalfwayCases)
+TEST(NearestEighteenDigits, MatchesExactArithmeticOnHalfwayCases)
 {
     std::mt19937_64 random(77);
     int halfway = 0;
