@@ -1,9 +1,13 @@
 #pragma once
 
+#include "tests/calc/extended_hex.h"
+
 #include "calc/big_integer.h"
 #include "calc/decimal_reading.h"
 #include "calc/extended.h"
 #include "calc/soft_extended.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -39,6 +43,21 @@ inline Extended Ext(std::string_view text)
 // The ends of the extended range.
 inline Extended SmallestSubnormalExtended() { return ExtendedMath::FromBits(0, 1); }
 inline Extended LargestExtended() { return ExtendedMath::FromBits(0x7FFE, ~0ull); }
+
+inline std::string ExtendedHex(SoftExtended x) { return ExtendedHex(x.Bits()); }
+
+// Equal bits, NaNs included; otherwise what each was.
+inline ::testing::AssertionResult SameBitsAs(ExtendedBits got, ExtendedBits want)
+{
+    if (SameBits(got, want))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got " << ExtendedHex(got) << ", want " << ExtendedHex(want);
+}
+inline ::testing::AssertionResult SameBitsAs(SoftExtended got, SoftExtended want)
+{
+    return SameBitsAs(got.Bits(), want.Bits());
+}
 
 // Equal values with equal signs, or both NaN.
 inline bool SameValue(Extended a, Extended b)

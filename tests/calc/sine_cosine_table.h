@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tests/calc/extended_hex.h"
+
 #include "calc/sine_cosine.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,15 +20,3 @@ struct SineCosineRow
 
 std::vector<SineCosineRow> ReadSineCosineTable();
 std::string SineCosineLine(const SineCosineRow &row);
-
-// "sign and exponent:significand", as in the table.
-inline std::string ExtendedHex(ExtendedBits x)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016" PRIx64, x.signExponent, x.significand);
-    return text;
-}
-inline bool SameBits(ExtendedBits a, ExtendedBits b)
-{
-    return a.signExponent == b.signExponent && a.significand == b.significand;
-}

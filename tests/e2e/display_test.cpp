@@ -19,12 +19,6 @@ namespace {
 
 using TestRows::PrintTo;
 
-std::string ProgramPath()
-{
-    const char *path = std::getenv("BRUSVENA_BINARY");
-    return path != nullptr ? path : "brusvena";
-}
-
 // The line of the built desktop entry that starts with key.
 std::string DesktopEntryLine(const std::string &key)
 {

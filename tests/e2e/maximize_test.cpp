@@ -27,12 +27,6 @@ using TestRows::PrintTo;
 
 const std::string kMainTitle = "Брусвена";
 
-std::string ProgramPath()
-{
-    const char *path = std::getenv("BRUSVENA_BINARY");
-    return path != nullptr ? path : "brusvena";
-}
-
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Windows come and go while the test looks at them (those of a program just ended among them):
