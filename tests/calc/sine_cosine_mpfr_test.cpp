@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(SineCosine, WorkingPrecision, ::testing::ValuesIn(kWork
 
 TEST(SineCosineTable, EveryRowIsMpfrsRounding)
 {
-    const std::vector<SineCosineRow> rows = ReadSineCosineTable();
+    const std::vector<SineCosineRow> rows = ReadSineCosineTable(BRUSVENA_SINE_COSINE_TABLE);
     ASSERT_GT(rows.size(), 2000u);
     for (const SineCosineRow &row : rows) {
         ASSERT_TRUE(SameBits(row.sine, Oracle::Sine(row.x))) << ExtendedHex(row.x);

@@ -4,6 +4,7 @@
 
 #include "calc/sine_cosine.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ struct SineCosineRow
     ExtendedBits cosine;
 };
 
-std::vector<SineCosineRow> ReadSineCosineTable();
+// The rows of the committed table (or of another file of its lines); a malformed line throws
+// std::runtime_error.
+std::vector<SineCosineRow> ReadSineCosineTable(const std::string &path);
+// One line of the table, or nothing when it is not three values in that form.
+std::optional<SineCosineRow> ParseSineCosineLine(const std::string &line);
 std::string SineCosineLine(const SineCosineRow &row);

@@ -14,7 +14,7 @@ using TestRows::PrintTo;
 
 TEST(SineCosineTable, EveryRowBitForBit)
 {
-    const std::vector<SineCosineRow> rows = ReadSineCosineTable();
+    const std::vector<SineCosineRow> rows = ReadSineCosineTable(BRUSVENA_SINE_COSINE_TABLE);
     ASSERT_GT(rows.size(), 2000u) << "read " BRUSVENA_SINE_COSINE_TABLE;
     int failures = 0;
     for (const SineCosineRow &row : rows) {
