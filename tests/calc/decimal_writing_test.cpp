@@ -110,9 +110,7 @@ struct HardCase
     Binary value;
 };
 
-class NearestEighteenDigitsOf : public ::testing::TestWithParam<HardCase>
-{
-};
+using NearestEighteenDigitsOf = ::testing::TestWithParam<HardCase>;
 
 TEST_P(NearestEighteenDigitsOf, TheHardCase) { ExpectNearest(GetParam().value); }
 

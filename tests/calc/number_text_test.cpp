@@ -250,9 +250,7 @@ struct ReadInteger
     std::optional<std::int32_t> value; // none: refused
 };
 
-class StrToIntReads : public ::testing::TestWithParam<ReadInteger>
-{
-};
+using StrToIntReads = ::testing::TestWithParam<ReadInteger>;
 
 TEST_P(StrToIntReads, ValueOrRefusal)
 {

@@ -41,9 +41,7 @@ std::uint64_t Seed()
     return seed != nullptr ? std::strtoull(seed, nullptr, 10) : 20240618u;
 }
 
-class EdgeArgument : public ::testing::TestWithParam<Oracle::NamedArgument>
-{
-};
+using EdgeArgument = ::testing::TestWithParam<Oracle::NamedArgument>;
 
 TEST_P(EdgeArgument, SineAndCosineAsMpfrRoundsThem) { EXPECT_TRUE(AsMpfrRoundsIt(GetParam().x)); }
 
@@ -73,9 +71,7 @@ TEST(SineCosineAgainstMpfr, RandomArgumentsOverTheRange)
 
 // Each precision of the retries on its own, where it settles the rounding: the fast one is
 // checked above, these are reached only by rare arguments.
-class WorkingPrecision : public ::testing::TestWithParam<int>
-{
-};
+using WorkingPrecision = ::testing::TestWithParam<int>;
 
 TEST_P(WorkingPrecision, SettledRoundingsAreMpfrs)
 {

@@ -37,9 +37,7 @@ struct ClosedCase
 
 void PrintTo(const ClosedCase &row, std::ostream *out) { *out << ExtendedHex(row.x); }
 
-class ClosedAnswer : public ::testing::TestWithParam<ClosedCase>
-{
-};
+using ClosedAnswer = ::testing::TestWithParam<ClosedCase>;
 
 TEST_P(ClosedAnswer, OfSineAndCosine)
 {

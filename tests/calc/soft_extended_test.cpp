@@ -317,9 +317,7 @@ template<class T> T Apply(char operation, T a, T b)
     }
 }
 
-class NanOperands : public ::testing::TestWithParam<NanCase>
-{
-};
+using NanOperands = ::testing::TestWithParam<NanCase>;
 
 TEST_P(NanOperands, GiveTheNanTheUnitGives)
 {

@@ -39,9 +39,7 @@ struct SumCase
     Halves difference;
 };
 
-class WideSums : public ::testing::TestWithParam<SumCase>
-{
-};
+using WideSums = ::testing::TestWithParam<SumCase>;
 
 TEST_P(WideSums, CarryAndBorrowAcrossTheHalves)
 {
@@ -75,9 +73,7 @@ struct ShiftCase
 };
 void PrintTo(const ShiftCase &row, std::ostream *out) { *out << row.places; }
 
-class WideShifts : public ::testing::TestWithParam<ShiftCase>
-{
-};
+using WideShifts = ::testing::TestWithParam<ShiftCase>;
 
 TEST_P(WideShifts, BothWaysOfOneValue)
 {
@@ -113,9 +109,7 @@ struct ProductCase
     Halves product;
 };
 
-class WideProducts : public ::testing::TestWithParam<ProductCase>
-{
-};
+using WideProducts = ::testing::TestWithParam<ProductCase>;
 
 TEST_P(WideProducts, OfTwo64BitIntegers)
 {
@@ -166,9 +160,7 @@ struct DivisionCase
     std::uint64_t remainder;
 };
 
-class WideDivisions : public ::testing::TestWithParam<DivisionCase>
-{
-};
+using WideDivisions = ::testing::TestWithParam<DivisionCase>;
 
 TEST_P(WideDivisions, QuotientAndRemainder)
 {

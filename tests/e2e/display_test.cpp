@@ -164,9 +164,7 @@ struct MissingCase
     QStringList missingPlugins = {};
 };
 
-class MissingDisplay : public ::testing::TestWithParam<MissingCase>
-{
-};
+using MissingDisplay = ::testing::TestWithParam<MissingCase>;
 
 TEST_P(MissingDisplay, NamesEachPlatformThatWasTried)
 {
@@ -207,9 +205,7 @@ struct ChoiceCase
     const char *platforms;
 };
 
-class PlatformChoice : public ::testing::TestWithParam<ChoiceCase>
-{
-};
+using PlatformChoice = ::testing::TestWithParam<ChoiceCase>;
 
 TEST_P(PlatformChoice, XWheneverThereIsADisplayAndTheUsersChoiceFirst)
 {

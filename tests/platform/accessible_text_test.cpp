@@ -17,9 +17,7 @@ struct RunCase
     TextRun run;
 };
 
-class WholeTextRuns : public ::testing::TestWithParam<RunCase>
-{
-};
+using WholeTextRuns = ::testing::TestWithParam<RunCase>;
 
 TEST_P(WholeTextRuns, HoldTheCharacterAtTheirOffset)
 {

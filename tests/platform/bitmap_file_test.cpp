@@ -73,9 +73,7 @@ struct TrueColourCase
     bool topDown;
 };
 
-class TrueColourBitmaps : public testing::TestWithParam<TrueColourCase>
-{
-};
+using TrueColourBitmaps = testing::TestWithParam<TrueColourCase>;
 
 TEST_P(TrueColourBitmaps, ReadAsTheyWereWrittenAndAsQtReadsThem)
 {
@@ -106,9 +104,7 @@ struct OtherFileCase
     bool samePixels = true;
 };
 
-class OtherFiles : public testing::TestWithParam<OtherFileCase>
-{
-};
+using OtherFiles = testing::TestWithParam<OtherFileCase>;
 
 // Whatever the loop does not read goes to Qt's readers: the same picture, or none, as theirs.
 TEST_P(OtherFiles, ReadAsQtReadsThem)

@@ -46,9 +46,7 @@ struct AroundCase
     TextWindow expected;
 };
 
-class WindowAroundTheCaret : public ::testing::TestWithParam<AroundCase>
-{
-};
+using WindowAroundTheCaret = ::testing::TestWithParam<AroundCase>;
 
 TEST_P(WindowAroundTheCaret, ReachesEitherSideWithoutCuttingAPair)
 {
@@ -90,9 +88,7 @@ struct MoveCase
     bool moves;
 };
 
-class WindowMoves : public ::testing::TestWithParam<MoveCase>
-{
-};
+using WindowMoves = ::testing::TestWithParam<MoveCase>;
 
 TEST_P(WindowMoves, WhenTheCaretNearsAnEdgeOrTheTextChangesItsKind)
 {
@@ -228,9 +224,7 @@ struct WordCase
     TextRange word;
 };
 
-class WordUnderADoubleClick : public ::testing::TestWithParam<WordCase>
-{
-};
+using WordUnderADoubleClick = ::testing::TestWithParam<WordCase>;
 
 TEST_P(WordUnderADoubleClick, IsTheRunWithoutTheSpacesAfterIt)
 {

@@ -35,9 +35,7 @@ struct PasteCase
     bool byKeyboard;
 };
 
-class EditPaste : public ::testing::TestWithParam<PasteCase>
-{
-};
+using EditPaste = ::testing::TestWithParam<PasteCase>;
 
 TEST_P(EditPaste, InsertsAtTheCaretInPlaceOfTheSelection)
 {
@@ -283,9 +281,7 @@ struct HistoryCase
     std::function<QString(const QString &)> expected;
 };
 
-class UndoAcrossWindowMoves : public ::testing::TestWithParam<HistoryCase>
-{
-};
+using UndoAcrossWindowMoves = ::testing::TestWithParam<HistoryCase>;
 
 const QString kEights(20000, u'8');
 
@@ -446,9 +442,7 @@ struct CollapseCase
     Qt::Key key;
 };
 
-class FarSelection : public ::testing::TestWithParam<CollapseCase>
-{
-};
+using FarSelection = ::testing::TestWithParam<CollapseCase>;
 
 TEST_P(FarSelection, CollapsesAsInAPlainLineEdit)
 {
@@ -483,9 +477,7 @@ struct CommitCase
     int replacementLength;
 };
 
-class InputMethodCommit : public ::testing::TestWithParam<CommitCase>
-{
-};
+using InputMethodCommit = ::testing::TestWithParam<CommitCase>;
 
 TEST_P(InputMethodCommit, ReplacesAsInAPlainLineEdit)
 {
@@ -573,9 +565,7 @@ struct PrimaryCase
     qsizetype to;
 };
 
-class PrimarySelection : public ::testing::TestWithParam<PrimaryCase>
-{
-};
+using PrimarySelection = ::testing::TestWithParam<PrimaryCase>;
 
 TEST_P(PrimarySelection, HoldsTheSelectionAsInAPlainLineEdit)
 {

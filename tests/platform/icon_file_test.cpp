@@ -132,9 +132,7 @@ struct BitmapCase
     bool translucent, alphaBits;
 };
 
-class IconBitmaps : public testing::TestWithParam<BitmapCase>
-{
-};
+using IconBitmaps = testing::TestWithParam<BitmapCase>;
 
 TEST_P(IconBitmaps, ReadBackPixelForPixel)
 {
@@ -206,9 +204,7 @@ QByteArray WithHeaderField(int at, quint32 value, int bytes)
     return file;
 }
 
-class DamagedIconFiles : public testing::TestWithParam<DamagedCase>
-{
-};
+using DamagedIconFiles = testing::TestWithParam<DamagedCase>;
 
 TEST_P(DamagedIconFiles, GiveNoPictures)
 {

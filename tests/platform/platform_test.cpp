@@ -70,9 +70,7 @@ struct TitleCase
     QString title;
 };
 
-class ApplicationTitle : public ::testing::TestWithParam<TitleCase>
-{
-};
+using ApplicationTitle = ::testing::TestWithParam<TitleCase>;
 
 TEST_P(ApplicationTitle, FollowsTheProgramFileName)
 {
@@ -98,9 +96,7 @@ struct BoxTextCase
     QString shown;
 };
 
-class ErrorBoxTextRule : public ::testing::TestWithParam<BoxTextCase>
-{
-};
+using ErrorBoxTextRule = ::testing::TestWithParam<BoxTextCase>;
 
 TEST_P(ErrorBoxTextRule, AppendsAPointAfterCodesAbove46)
 {

@@ -86,9 +86,7 @@ struct NamedWindowControl
     QString description;
 };
 
-class WindowControlNames : public ::testing::TestWithParam<NamedWindowControl>
-{
-};
+using WindowControlNames = ::testing::TestWithParam<NamedWindowControl>;
 
 TEST_P(WindowControlNames, SayWhatTheControlIs)
 {
@@ -139,9 +137,7 @@ struct NamedControl
 
 void PrintTo(const NamedControl &row, std::ostream *out) { *out << row.control; }
 
-class MainWindowNames : public ::testing::TestWithParam<NamedControl>
-{
-};
+using MainWindowNames = ::testing::TestWithParam<NamedControl>;
 
 TEST_P(MainWindowNames, SayWhatTheControlIs)
 {
@@ -424,9 +420,7 @@ void ReachErrorBox(const QString &entry, const TextCheck &check)
     Registers = CalculatorRegisters{};
 }
 
-class TextRuns : public ::testing::TestWithParam<TextControl>
-{
-};
+using TextRuns = ::testing::TestWithParam<TextControl>;
 
 TEST_P(TextRuns, HoldEveryCharacterOfTheWholeText) { GetParam().reach(ExpectWholeTextInRuns); }
 
@@ -572,9 +566,7 @@ bool BindingPresses(TBitBtn *button, const QKeySequence &binding)
     return clicks == 1;
 }
 
-class KeyBinding : public ::testing::TestWithParam<int>
-{
-};
+using KeyBinding = ::testing::TestWithParam<int>;
 
 TEST_P(KeyBinding, NamesTheKeyOfTheKeyboardThatPressesTheKey)
 {

@@ -159,9 +159,7 @@ const ControlLayout kLayout[] = {
     {"BitBtn23", 80, 184, 49, 41, 0, {}},       {"BitBtn24", 80, 136, 49, 41, 0, {}},
 };
 
-class ControlTable : public ::testing::TestWithParam<ControlLayout>
-{
-};
+using ControlTable = ::testing::TestWithParam<ControlLayout>;
 
 TEST_P(ControlTable, GeometryFontAndCaptionColour)
 {
@@ -618,9 +616,7 @@ struct GlyphKey
     QSize size;
 };
 
-class GlyphKeys : public ::testing::TestWithParam<GlyphKey>
-{
-};
+using GlyphKeys = ::testing::TestWithParam<GlyphKey>;
 
 // Drawn centred, the ground painted as the face: no red and no white ground shows.
 TEST_P(GlyphKeys, ShowTheSignOnTheFaceWithoutItsGround)

@@ -48,9 +48,7 @@ struct Picture
     bool twoColours; // a key glyph: its sign and its ground
 };
 
-class Pictures : public ::testing::TestWithParam<Picture>
-{
-};
+using Pictures = ::testing::TestWithParam<Picture>;
 
 // Uncompressed device-independent bitmaps of 24 bits per pixel, at their pixel sizes.
 TEST_P(Pictures, AreUncompressed24BitBitmapsOfTheirSize)

@@ -37,9 +37,7 @@ QStringList Commands(QMenu &menu)
     return commands;
 }
 
-class ContextMenus : public ::testing::TestWithParam<ContextMenuCase>
-{
-};
+using ContextMenus = ::testing::TestWithParam<ContextMenuCase>;
 
 TEST_P(ContextMenus, SpeakTheUsersLanguage)
 {
