@@ -271,13 +271,17 @@ struct FusedProducts : Rounds
     FUSED_TARGET bool NeedCare(const Value (&x)[kRoundSteps + 1]) const
     {
         std::int64_t care = 0;
-        bool tiny = false;
 #pragma GCC unroll 16
-        for (std::uint32_t i = 0; i < kRoundSteps; ++i) {
+        for (std::uint32_t i = 0; i < kRoundSteps; ++i)
             care |= Care<kCareOffset>(x[i + 1], std::fma(x[i], base, -x[i + 1]));
-            tiny |= std::fabs(x[i + 1]) < kSmallestQuickProduct;
-        }
-        return (care < 0) | tiny;
+        // Repeated products by one base only grow or only shrink in magnitude (rounding keeps
+        // the order), so the smallest of a round is its first or its last; in bits, a magnitude
+        // below the bound's is a negative difference.
+        constexpr auto kBound =
+            static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(kSmallestQuickProduct));
+        care |= static_cast<std::int64_t>(Bits(x[1]) & kMagnitudeBits) - kBound;
+        care |= static_cast<std::int64_t>(Bits(x[kRoundSteps]) & kMagnitudeBits) - kBound;
+        return care < 0;
     }
 #endif
 };
