@@ -45,7 +45,7 @@ SoftExtended DecimalToExtended(std::string_view digits, long long exponent10)
     }
     const auto length = static_cast<long long>(digits.size());
     if (length + exponent10 > kOverflowDigits)
-        return SoftExtended::FromBits(0x7FFF, 1ull << 63);
+        return SoftExtended::FromBits(ExtendedFormat::kExponentMask, ExtendedFormat::kIntegerBit);
     if (length + exponent10 < kZeroDigits)
         return SoftExtended(0.0);
 

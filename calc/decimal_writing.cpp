@@ -25,12 +25,9 @@ constexpr std::array<std::uint64_t, kStep> kPowersOfFive = [] {
 }();
 
 // The steps a of the table: 10^k for the decimal exponents k that the extended range needs,
-// from the largest value (k = 18 - 4932 - 1) to the smallest subnormal (k = 18 + 4950), and
-// the part of them that doubles need (k from 18 - 308 - 1 to 18 + 324).
+// from the largest value (k = 18 - 4932 - 1) to the smallest subnormal (k = 18 + 4950).
 constexpr int kLowestStep = -176;
 constexpr int kHighestStep = 177;
-constexpr int kLowestDoubleStep = -11;
-constexpr int kHighestDoubleStep = 12;
 
 // 10^(28 a) lies in [significand, significand + 1) * 2^exponent; exact when it equals the
 // lower end.
@@ -80,16 +77,11 @@ std::vector<PowerOfTen> WorkOutPowers(int lowest, int highest)
     return out;
 }
 
-// The doubles' part at the first use, the rest of the range when a value beyond the doubles
-// first needs it.
+// Worked out at the first use.
 const PowerOfTen &PowerOfTenStep(int a)
 {
-    static const std::vector<PowerOfTen> doubles =
-        WorkOutPowers(kLowestDoubleStep, kHighestDoubleStep);
-    if (a >= kLowestDoubleStep && a <= kHighestDoubleStep)
-        return doubles[a - kLowestDoubleStep];
-    static const std::vector<PowerOfTen> all = WorkOutPowers(kLowestStep, kHighestStep);
-    return all[a - kLowestStep];
+    static const std::vector<PowerOfTen> table = WorkOutPowers(kLowestStep, kHighestStep);
+    return table[a - kLowestStep];
 }
 
 constexpr int FloorDivide(int k, int step) { return k >= 0 ? k / step : -((-k + step - 1) / step); }
@@ -142,7 +134,7 @@ Scaled ScaleByPowerOfTen(std::uint64_t m, int e, int k)
     const int b = k - a * kStep;
     const PowerOfTen &power = PowerOfTenStep(a);
     const UInt128 p = UInt128::Product(m, kPowersOfFive[b]); // below 2^127
-    const WideProduct<UInt128> q = MultiplyFull(p, power.significand);
+    const WideProduct q = MultiplyFull(p, power.significand);
     // q has 191 to 255 bits and the integer part 57 to 61: the point lies 130 to 198 bits up,
     // in q's upper half.
     const int point = -(e + b + power.exponent) - 128;

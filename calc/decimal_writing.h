@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/extended_bits.h"
+
 #include <cstdint>
 
 // The leading decimal digits of a binary value, exactly, with integer arithmetic alone, so
@@ -23,6 +25,11 @@ struct EighteenDigits
     int exponent;         // X
 };
 [[nodiscard]] EighteenDigits NearestEighteenDigits(std::uint64_t significand, int exponent2);
+// The same for a finite nonzero extended value, whatever its sign.
+[[nodiscard]] inline EighteenDigits NearestEighteenDigits(ExtendedBits x)
+{
+    return NearestEighteenDigits(x.significand, x.Scale());
+}
 
 // The same by exact big-integer arithmetic alone: the fallback of the fast path for values
 // within its error of a tie, exposed for the tests.

@@ -116,15 +116,9 @@ template<ExtendedType T> T Cos(T x)
 }
 
 // Classification from the bits, so that no comparison of a signalling NaN raises a flag.
-inline bool IsNan(ExtendedBits b)
-{
-    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.significand << 1) != 0;
-}
-inline bool IsInf(ExtendedBits b)
-{
-    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.significand << 1) == 0;
-}
-inline bool SignBit(ExtendedBits b) { return (b.signExponent & 0x8000) != 0; }
+inline bool IsNan(ExtendedBits b) { return b.IsNan(); }
+inline bool IsInf(ExtendedBits b) { return b.IsInf(); }
+inline bool SignBit(ExtendedBits b) { return b.Negative(); }
 
 template<ExtendedType T> bool IsNan(T x) { return IsNan(BitsOf(x)); }
 template<ExtendedType T> bool IsInf(T x) { return IsInf(BitsOf(x)); }
@@ -132,7 +126,7 @@ template<ExtendedType T> bool SignBit(T x) { return SignBit(BitsOf(x)); }
 template<ExtendedType T> bool IsSubnormal(T x)
 {
     const ExtendedBits b = BitsOf(x);
-    return (b.signExponent & 0x7FFF) == 0 && b.significand != 0;
+    return b.Biased() == 0 && b.significand != 0;
 }
 
 } // namespace ExtendedMath

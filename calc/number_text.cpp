@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr std::uint64_t kTenTo15 = 1000000000000000ull;
+
 [[noreturn]] void RefuseFloat(const std::string &text)
 {
     throw EConvertError("'" + text + "' is not a valid floating point value");
@@ -271,24 +273,6 @@ std::int32_t StrToInt(const std::string &text)
     return static_cast<std::int32_t>(negative ? -signedValue : signedValue);
 }
 
-Decimal18 NearestDecimal18(Extended value)
-{
-    const ExtendedBits bits = ExtendedMath::BitsOf(value);
-    const int biased = bits.signExponent & 0x7FFF;
-    const EighteenDigits nearest =
-        NearestEighteenDigits(bits.significand, (biased == 0 ? 1 : biased) - 16383 - 63);
-    Decimal18 out{};
-    // Two halves of nine digits, in 32-bit arithmetic.
-    auto high = static_cast<std::uint32_t>(nearest.digits / 1000000000u);
-    auto low = static_cast<std::uint32_t>(nearest.digits % 1000000000u);
-    for (int k = 17; k >= 9; --k, low /= 10)
-        out.digits[k] = static_cast<char>('0' + low % 10);
-    for (int k = 8; k >= 0; --k, high /= 10)
-        out.digits[k] = static_cast<char>('0' + high % 10);
-    out.exponent = nearest.exponent;
-    return out;
-}
-
 std::string FloatToStr(Extended value)
 {
     // A signalling NaN raises the invalid-operation flag at its first comparison; the guard
@@ -302,27 +286,26 @@ std::string FloatToStr(Extended value)
     if (value == Extended(0.0) || IsSubnormal(value))
         return "0";
 
-    const Decimal18 nearest = NearestDecimal18(value);
-    char digits[18];
-    std::copy(nearest.digits, nearest.digits + 18, digits);
+    // 15 significant digits, rounded by the 16th of the nearest 18: a 16th digit of 5 always
+    // rounds up. A round-up to 10^15 is 10^14 one decimal place up.
+    const EighteenDigits nearest = NearestEighteenDigits(BitsOf(value));
+    std::uint64_t fifteen = nearest.digits / 1000;
+    if (nearest.digits - fifteen * 1000 >= 500)
+        ++fifteen;
     int x = nearest.exponent;
-
-    // Round to 15 digits by the 16th; a 16th digit of 5 always rounds up.
-    int length = 15;
-    if (digits[15] >= '5') {
-        int k = 14;
-        while (k >= 0 && digits[k] == '9') {
-            digits[k] = '0';
-            --k;
-        }
-        if (k < 0) {
-            digits[0] = '1';
-            length = 1;
-            ++x;
-        } else {
-            ++digits[k];
-        }
+    if (fifteen == kTenTo15) {
+        fifteen = kTenTo15 / 10;
+        ++x;
     }
+    // Spelled in two parts of 32-bit arithmetic, 7 and 8 digits, then the trailing zeros cut.
+    char digits[15];
+    auto high = static_cast<std::uint32_t>(fifteen / 100000000u);
+    auto low = static_cast<std::uint32_t>(fifteen % 100000000u);
+    for (int k = 14; k >= 7; --k, low /= 10)
+        digits[k] = static_cast<char>('0' + low % 10);
+    for (int k = 6; k >= 0; --k, high /= 10)
+        digits[k] = static_cast<char>('0' + high % 10);
+    int length = 15;
     while (length > 1 && digits[length - 1] == '0')
         --length;
 

@@ -20,13 +20,3 @@
 // Writes a value with up to 15 significant digits, in fixed form from 0,0001 up to 1E15 and
 // in exponent form outside it.
 [[nodiscard]] std::string FloatToStr(Extended value);
-
-// The 18 decimal digits of N, the integer nearest to |v| * 10^(18 - X) (ties to even), and
-// X, with 10^(X-1) <= |v| < 10^X; X is one more when the rounding reaches 10^18. For finite
-// nonzero values only.
-struct Decimal18
-{
-    char digits[18];
-    int exponent; // X
-};
-[[nodiscard]] Decimal18 NearestDecimal18(Extended value);

@@ -39,6 +39,9 @@ constexpr std::uint64_t kMagnitudeBits = 0x7FFFFFFFFFFFFFFFu;
 
 std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
+// The rounds of the last power that went again one careful step at a time.
+std::uint32_t replayedRounds = 0;
+
 // result holds the last partial result that fitted when this raises EOverflow.
 [[noreturn]] void Overflow(double &result, double lastThatFitted, double infinite)
 {
@@ -118,6 +121,7 @@ template<typename Path>
             for (std::uint32_t i = 0; i < n; ++i)
                 x[i + 1] = path.Quick(x[i]);
             if (path.NeedCare(x) || Repeats<Path>(x[n], x[n - 2])) [[unlikely]] {
+                ++replayedRounds;
                 r = Path::Unload(latest);
                 operand = r;
                 for (std::uint32_t i = 0; i < n; ++i)
@@ -166,6 +170,11 @@ constexpr std::int64_t kCareOffset = -(54ll << 52) + (0x3FFll << 42);
 // With a margin of 2^-10 instead: for errors known to within a relative 2^-50.
 constexpr std::int64_t kLooseCareOffset = -(54ll << 52) + (0x1FFll << 43);
 
+// Below this a round's products go the careful way whatever their test says: the error of a
+// product may be rounded itself from about 2^-969 down, and the test of the vector rounds
+// looks at the error alone.
+constexpr double kSmallestQuickProduct = 0x1p-960;
+
 template<std::int64_t Offset> inline std::int64_t Care(double rounded, double error)
 {
     const std::uint64_t h = Bits(rounded);
@@ -194,15 +203,15 @@ FUSED_TARGET inline __m256d Lanes(__m128d a, __m128d b, __m128d c, __m128d d)
 // K a little above 1 / (1 - 2^-11). That moves off hi exactly when |lo| K passes half the
 // spacing next to hi on lo's side, so every step whose error comes within 2^-11 of a midpoint
 // (or of a midpoint below a power of two, where the spacing halves) moves, and so does every
-// infinite hi (a NaN then). Values below 2^-960, where the error itself may be rounded, are
-// careful too. The lanes that need care are all ones.
+// infinite hi (a NaN then). Values below kSmallestQuickProduct are careful too. The lanes that
+// need care are all ones.
 FUSED_TARGET inline __m256d StepsNeedingCare(__m256d from, __m256d x, __m256d base)
 {
     const __m256d error = _mm256_fmsub_pd(from, base, x);
     const __m256d moved = _mm256_fmadd_pd(error, _mm256_set1_pd(kPastMidpoint), x);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(kMagnitudeBits));
-    const __m256d tiny =
-        _mm256_cmp_pd(_mm256_and_pd(x, magnitude), _mm256_set1_pd(0x1p-960), _CMP_LT_OQ);
+    const __m256d tiny = _mm256_cmp_pd(_mm256_and_pd(x, magnitude),
+                                       _mm256_set1_pd(kSmallestQuickProduct), _CMP_LT_OQ);
     return _mm256_or_pd(_mm256_cmp_pd(moved, x, _CMP_NEQ_UQ), tiny);
 }
 
@@ -265,6 +274,13 @@ struct FusedProducts : Rounds
 #pragma GCC unroll 16
         for (std::uint32_t i = 0; i < kRoundSteps; ++i)
             care |= Care<kCareOffset>(x[i + 1], std::fma(x[i], base, -x[i + 1]));
+        // Repeated products by one base only grow or only shrink in magnitude (rounding keeps
+        // the order), so the smallest of a round is its first or its last; in bits, a magnitude
+        // below the bound's is a negative difference.
+        constexpr auto kBound =
+            static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(kSmallestQuickProduct));
+        care |= static_cast<std::int64_t>(Bits(x[1]) & kMagnitudeBits) - kBound;
+        care |= static_cast<std::int64_t>(Bits(x[kRoundSteps]) & kMagnitudeBits) - kBound;
         return care < 0;
     }
 #endif
@@ -394,12 +410,15 @@ void SetFastPowerPathEnabled(bool enabled) { fastPathEnabled = enabled; }
 
 bool LastPowerWasFused() { return lastPowerWasFused; }
 
+std::uint32_t LastPowerReplayedRounds() { return replayedRounds; }
+
 void SetLongPowerHook(void (*hook)(bool busy) noexcept) { longPowerHook = hook; }
 
 void MultiplyRepeatedly(double &result, double base, std::uint32_t steps)
 {
     const LongPower told(steps);
     lastPowerWasFused = false;
+    replayedRounds = 0;
 #if FUSED_PATHS
     if (FastPowerPathAvailable()) {
         lastPowerWasFused = true;
@@ -412,6 +431,7 @@ void MultiplyRepeatedly(double &result, double base, std::uint32_t steps)
 void DivideRepeatedly(double &result, double base, std::uint32_t steps)
 {
     lastPowerWasFused = false;
+    replayedRounds = 0;
     if (steps == 0)
         return;
     if (base == 0.0) // faults at the first step

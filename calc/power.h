@@ -23,6 +23,11 @@ void SetFastPowerPathEnabled(bool enabled);
 // the paths know which one ran.
 bool LastPowerWasFused();
 
+// How many rounds of several steps the last call's fused path took again one careful step at
+// a time, because their merged test asked for care: the tests pin with it where that test
+// hands over to the careful steps.
+std::uint32_t LastPowerReplayedRounds();
+
 // A power of more steps than this tells the hook before its loop (true) and after it
 // (false), faults included, so that the windows can show that the program is busy.
 constexpr std::uint32_t kLongPowerSteps = 10'000'000;

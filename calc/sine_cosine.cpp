@@ -30,10 +30,10 @@
 
 namespace {
 
-constexpr int kBias = 16383;
-constexpr int kExponentMask = 0x7FFF;
-constexpr std::uint16_t kSignBit = 0x8000;
-constexpr std::uint64_t kIntegerBit = 1ull << 63;
+using ExtendedFormat::kBias;
+using ExtendedFormat::kExponentMask;
+using ExtendedFormat::kIntegerBit;
+using ExtendedFormat::kSignBit;
 // The biased exponent of 1: |x| < 1 has a smaller one.
 constexpr int kExponentOfOne = kBias;
 // The biased exponent of 2^-32: |x| < 2^-32 has a smaller one.

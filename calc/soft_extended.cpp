@@ -9,11 +9,7 @@
 namespace {
 
 using Wide = UInt128;
-
-constexpr int kBias = 16383;
-constexpr int kExponentMask = 0x7FFF;
-constexpr int kSignBit = 0x8000;
-constexpr std::uint64_t kIntegerBit = 1ull << 63;
+using namespace ExtendedFormat;
 // The value of the last significand bit of a subnormal, and of the smallest normal's.
 constexpr int kSmallestQuantum = 1 - kBias - 63;
 
@@ -25,12 +21,7 @@ struct Unpacked
     int scale;
 };
 
-Unpacked Unpack(SoftExtended x)
-{
-    const int biased = x.SignExponent() & kExponentMask;
-    const int scale = (biased == 0 ? 1 : biased) - kBias - 63;
-    return {x.SignBit(), x.Significand(), scale};
-}
+Unpacked Unpack(SoftExtended x) { return {x.SignBit(), x.Significand(), x.Bits().Scale()}; }
 
 // Shifts digits up until the integer bit is set, lowering scale to match; digits != 0.
 void Normalize(Unpacked &u)
@@ -82,8 +73,8 @@ Rounded RoundToBits(Wide m, int scale, bool sticky, int precision, int minQuantu
 
 SoftExtended Infinity(bool negative)
 {
-    return SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | 0x7FFF),
-                                  kIntegerBit);
+    return SoftExtended::FromBits(
+        static_cast<std::uint16_t>((negative ? kSignBit : 0) | kExponentMask), kIntegerBit);
 }
 
 // The default NaN the x87 unit produces for an invalid operation: negative, quiet.
@@ -111,7 +102,7 @@ SoftExtended RoundAndPack(bool negative, Wide m, int scale, bool sticky)
 // A quiet NaN for an operation with a NaN operand: the first NaN operand, quieted.
 SoftExtended Quiet(SoftExtended nan)
 {
-    return SoftExtended::FromBits(nan.SignExponent(), nan.Significand() | (1ull << 62));
+    return SoftExtended::FromBits(nan.SignExponent(), nan.Significand() | kQuietBit);
 }
 
 // The x87 unit's rule for a NaN operand: the NaN, quieted, its sign kept (a subtrahend's too).
@@ -123,7 +114,6 @@ SoftExtended PropagateNan(SoftExtended a, SoftExtended b)
         return Quiet(b);
     if (!b.IsNan())
         return Quiet(a);
-    constexpr std::uint64_t kQuietBit = 1ull << 62;
     const bool quietA = (a.Significand() & kQuietBit) != 0;
     const bool quietB = (b.Significand() & kQuietBit) != 0;
     if (quietA != quietB)
@@ -151,8 +141,8 @@ SoftExtended::SoftExtended(double value)
     const int sign = negative ? kSignBit : 0;
     if (biased == 0x7FF) {
         // A NaN arrives quiet, as the x87 unit loads a signalling one.
-        significand_ = kIntegerBit | (fraction << 11) | (fraction != 0 ? 1ull << 62 : 0);
-        signExponent_ = static_cast<std::uint16_t>(sign | 0x7FFF);
+        significand_ = kIntegerBit | (fraction << 11) | (fraction != 0 ? kQuietBit : 0);
+        signExponent_ = static_cast<std::uint16_t>(sign | kExponentMask);
     } else if (biased == 0 && fraction == 0) {
         signExponent_ = static_cast<std::uint16_t>(sign);
     } else {
@@ -195,16 +185,6 @@ SoftExtended::operator double() const
         return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
     return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
                                  (r.kept & ((1ull << 52) - 1)));
-}
-
-bool SoftExtended::IsNan() const
-{
-    return (signExponent_ & kExponentMask) == kExponentMask && (significand_ << 1) != 0;
-}
-
-bool SoftExtended::IsInf() const
-{
-    return (signExponent_ & kExponentMask) == kExponentMask && (significand_ << 1) == 0;
 }
 
 SoftExtended operator+(SoftExtended a, SoftExtended b)

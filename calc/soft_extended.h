@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/extended_bits.h"
+
 #include <compare>
 #include <cstdint>
 
@@ -32,13 +34,19 @@ public:
     std::uint16_t SignExponent() const { return signExponent_; }
     std::uint64_t Significand() const { return significand_; }
 
-    bool IsNan() const;
-    bool IsInf() const;
-    bool IsZero() const { return (signExponent_ & 0x7FFF) == 0 && significand_ == 0; }
-    bool IsSubnormal() const { return (signExponent_ & 0x7FFF) == 0 && significand_ != 0; }
-    bool SignBit() const { return (signExponent_ & 0x8000) != 0; }
+    // The fields, decoded as for any extended value.
+    constexpr ExtendedBits Bits() const { return {signExponent_, significand_}; }
 
-    SoftExtended operator-() const { return FromBits(signExponent_ ^ 0x8000, significand_); }
+    bool IsNan() const { return Bits().IsNan(); }
+    bool IsInf() const { return Bits().IsInf(); }
+    bool IsZero() const { return Bits().Biased() == 0 && significand_ == 0; }
+    bool IsSubnormal() const { return Bits().Biased() == 0 && significand_ != 0; }
+    bool SignBit() const { return Bits().Negative(); }
+
+    SoftExtended operator-() const
+    {
+        return FromBits(signExponent_ ^ ExtendedFormat::kSignBit, significand_);
+    }
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
     friend SoftExtended operator-(SoftExtended a, SoftExtended b);

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 // Unsigned 128-bit integers for the exact arithmetic of the software extended type and the
-// number conversions. UInt128 is the compiler's unsigned __int128 underneath where there is
-// one (64-bit targets: one instruction for a multiply, the library's division) and two 64-bit
-// halves elsewhere (armhf, i386). PortableUInt128, the form in halves, exists on every target
-// so that the tests compare the two on x86-64.
+// number conversions: UInt128, two 64-bit halves on every target, with the compiler's
+// unsigned __int128 only for the full product and the division of 64-bit halves, where it
+// has one (the 64-bit targets: one instruction each on x86-64). The portable forms of those
+// two exist on every target, so that the tests compare them with the compiler's on x86-64.
 
 // The full 128-bit product of two 64-bit integers, in two halves.
 struct Product128
@@ -89,40 +89,56 @@ constexpr NarrowDivision DivideNarrowPortable(std::uint64_t high, std::uint64_t 
     return {(q1 << 32) | q0, rest >> shift};
 }
 
-class PortableUInt128
+// (high * 2^64 + low) / divisor for high < divisor: the compiler's 128-bit division where it
+// has one (a single instruction on x86-64), the long division above elsewhere.
+inline NarrowDivision DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor)
+{
+#ifdef BRUSVENA_BUILTIN_INT128
+    __extension__ typedef unsigned __int128 Native;
+    const Native n = (Native(high) << 64) | low;
+    return {static_cast<std::uint64_t>(n / divisor), static_cast<std::uint64_t>(n % divisor)};
+#else
+    return DivideNarrowPortable(high, low, divisor);
+#endif
+}
+
+// An unsigned 128-bit integer in two 64-bit halves, on every target. Its products and
+// divisions take the compiler's 128-bit type where there is one (MultiplyFull, DivideNarrow);
+// the rest is the same code everywhere.
+class UInt128
 {
 public:
-    constexpr PortableUInt128() = default;
-    constexpr PortableUInt128(std::uint64_t low)
+    constexpr UInt128() = default;
+    constexpr UInt128(std::uint64_t low)
         : low_(low)
     {}
-    static constexpr PortableUInt128 FromHalves(std::uint64_t high, std::uint64_t low)
+    static constexpr UInt128 FromHalves(std::uint64_t high, std::uint64_t low)
     {
-        PortableUInt128 out;
+        UInt128 out;
         out.high_ = high;
         out.low_ = low;
         return out;
     }
-    static constexpr PortableUInt128 Product(std::uint64_t a, std::uint64_t b)
+    static UInt128 Product(std::uint64_t a, std::uint64_t b)
     {
-        const Product128 p = MultiplyFullPortable(a, b);
+        const Product128 p = MultiplyFull(a, b);
         return FromHalves(p.high, p.low);
     }
 
     constexpr std::uint64_t High() const { return high_; }
     constexpr std::uint64_t Low() const { return low_; }
 
-    friend constexpr PortableUInt128 operator+(PortableUInt128 a, PortableUInt128 b)
+    friend constexpr UInt128 operator+(UInt128 a, UInt128 b)
     {
         const std::uint64_t low = a.low_ + b.low_;
         return FromHalves(a.high_ + b.high_ + (low < a.low_ ? 1 : 0), low);
     }
-    friend constexpr PortableUInt128 operator-(PortableUInt128 a, PortableUInt128 b)
+    friend constexpr UInt128 operator-(UInt128 a, UInt128 b)
     {
         return FromHalves(a.high_ - b.high_ - (a.low_ < b.low_ ? 1 : 0), a.low_ - b.low_);
     }
     // Shifts by 0 to 127 places.
-    friend constexpr PortableUInt128 operator<<(PortableUInt128 a, int shift)
+    friend constexpr UInt128 operator<<(UInt128 a, int shift)
     {
         if (shift == 0)
             return a;
@@ -130,7 +146,7 @@ public:
             return FromHalves(a.low_ << (shift - 64), 0);
         return FromHalves((a.high_ << shift) | (a.low_ >> (64 - shift)), a.low_ << shift);
     }
-    friend constexpr PortableUInt128 operator>>(PortableUInt128 a, int shift)
+    friend constexpr UInt128 operator>>(UInt128 a, int shift)
     {
         if (shift == 0)
             return a;
@@ -138,124 +154,43 @@ public:
             return FromHalves(0, a.high_ >> (shift - 64));
         return FromHalves(a.high_ >> shift, (a.low_ >> shift) | (a.high_ << (64 - shift)));
     }
-    friend constexpr PortableUInt128 operator|(PortableUInt128 a, PortableUInt128 b)
+    friend constexpr UInt128 operator|(UInt128 a, UInt128 b)
     {
         return FromHalves(a.high_ | b.high_, a.low_ | b.low_);
     }
-    friend constexpr PortableUInt128 operator&(PortableUInt128 a, PortableUInt128 b)
+    friend constexpr UInt128 operator&(UInt128 a, UInt128 b)
     {
         return FromHalves(a.high_ & b.high_, a.low_ & b.low_);
     }
-    friend constexpr bool operator==(PortableUInt128 a, PortableUInt128 b) = default;
-    friend constexpr std::strong_ordering operator<=>(PortableUInt128 a, PortableUInt128 b)
+    friend constexpr bool operator==(UInt128 a, UInt128 b) = default;
+    friend constexpr std::strong_ordering operator<=>(UInt128 a, UInt128 b)
     {
         return a.high_ != b.high_ ? a.high_ <=> b.high_ : a.low_ <=> b.low_;
     }
 
     // The quotient and remainder of a division by a 64-bit divisor.
     struct Division;
-    constexpr Division DivideBy(std::uint64_t divisor) const;
+    Division DivideBy(std::uint64_t divisor) const;
 
 private:
     std::uint64_t high_ = 0;
     std::uint64_t low_ = 0;
 };
 
-struct PortableUInt128::Division
+struct UInt128::Division
 {
-    PortableUInt128 quotient;
+    UInt128 quotient;
     std::uint64_t remainder;
 };
 
-constexpr PortableUInt128::Division PortableUInt128::DivideBy(std::uint64_t divisor) const
+inline UInt128::Division UInt128::DivideBy(std::uint64_t divisor) const
 {
-    const NarrowDivision low = DivideNarrowPortable(high_ % divisor, low_, divisor);
+    const NarrowDivision low = DivideNarrow(high_ % divisor, low_, divisor);
     return {FromHalves(high_ / divisor, low.quotient), low.remainder};
 }
 
-#ifdef BRUSVENA_BUILTIN_INT128
-class BuiltinUInt128
-{
-    __extension__ typedef unsigned __int128 Native;
-
-public:
-    constexpr BuiltinUInt128() = default;
-    constexpr BuiltinUInt128(std::uint64_t low)
-        : value_(low)
-    {}
-    static constexpr BuiltinUInt128 FromHalves(std::uint64_t high, std::uint64_t low)
-    {
-        return BuiltinUInt128((Native(high) << 64) | low, 0);
-    }
-    static constexpr BuiltinUInt128 Product(std::uint64_t a, std::uint64_t b)
-    {
-        return BuiltinUInt128(Native(a) * b, 0);
-    }
-
-    constexpr std::uint64_t High() const { return static_cast<std::uint64_t>(value_ >> 64); }
-    constexpr std::uint64_t Low() const { return static_cast<std::uint64_t>(value_); }
-
-    friend constexpr BuiltinUInt128 operator+(BuiltinUInt128 a, BuiltinUInt128 b)
-    {
-        return BuiltinUInt128(a.value_ + b.value_, 0);
-    }
-    friend constexpr BuiltinUInt128 operator-(BuiltinUInt128 a, BuiltinUInt128 b)
-    {
-        return BuiltinUInt128(a.value_ - b.value_, 0);
-    }
-    friend constexpr BuiltinUInt128 operator<<(BuiltinUInt128 a, int shift)
-    {
-        return BuiltinUInt128(a.value_ << shift, 0);
-    }
-    friend constexpr BuiltinUInt128 operator>>(BuiltinUInt128 a, int shift)
-    {
-        return BuiltinUInt128(a.value_ >> shift, 0);
-    }
-    friend constexpr BuiltinUInt128 operator|(BuiltinUInt128 a, BuiltinUInt128 b)
-    {
-        return BuiltinUInt128(a.value_ | b.value_, 0);
-    }
-    friend constexpr BuiltinUInt128 operator&(BuiltinUInt128 a, BuiltinUInt128 b)
-    {
-        return BuiltinUInt128(a.value_ & b.value_, 0);
-    }
-    friend constexpr bool operator==(BuiltinUInt128 a, BuiltinUInt128 b) = default;
-    friend constexpr std::strong_ordering operator<=>(BuiltinUInt128 a, BuiltinUInt128 b)
-    {
-        return a.value_ <=> b.value_;
-    }
-
-    struct Division;
-    constexpr Division DivideBy(std::uint64_t divisor) const;
-
-private:
-    constexpr BuiltinUInt128(Native value, int)
-        : value_(value)
-    {}
-
-    Native value_ = 0;
-};
-
-struct BuiltinUInt128::Division
-{
-    BuiltinUInt128 quotient;
-    std::uint64_t remainder;
-};
-
-constexpr BuiltinUInt128::Division BuiltinUInt128::DivideBy(std::uint64_t divisor) const
-{
-    return {BuiltinUInt128(value_ / divisor, 0), static_cast<std::uint64_t>(value_ % divisor)};
-}
-
-using UInt128 = BuiltinUInt128;
-#else
-using UInt128 = PortableUInt128;
-#endif
-
-// The operations common to both forms, on their halves.
-
 // The number of bits up to the highest one set; 0 for zero.
-template<class Wide> constexpr int BitLength(Wide x)
+constexpr int BitLength(UInt128 x)
 {
     if (x.High() != 0)
         return 128 - std::countl_zero(x.High());
@@ -263,30 +198,30 @@ template<class Wide> constexpr int BitLength(Wide x)
 }
 
 // x modulo 2^count, for count from 0 to 128.
-template<class Wide> constexpr Wide LowBits(Wide x, int count)
+constexpr UInt128 LowBits(UInt128 x, int count)
 {
     if (count >= 128)
         return x;
     if (count >= 64)
-        return Wide::FromHalves(x.High() & ((std::uint64_t(1) << (count - 64)) - 1), x.Low());
-    return Wide(x.Low() & ((std::uint64_t(1) << count) - 1));
+        return UInt128::FromHalves(x.High() & ((std::uint64_t(1) << (count - 64)) - 1), x.Low());
+    return UInt128(x.Low() & ((std::uint64_t(1) << count) - 1));
 }
 
 // The full 256-bit product of two 128-bit integers, in two halves.
-template<class Wide> struct WideProduct
+struct WideProduct
 {
-    Wide high;
-    Wide low;
+    UInt128 high;
+    UInt128 low;
 };
 
-template<class Wide> constexpr WideProduct<Wide> MultiplyFull(Wide a, Wide b)
+inline WideProduct MultiplyFull(UInt128 a, UInt128 b)
 {
-    const Wide lowLow = Wide::Product(a.Low(), b.Low());
-    const Wide highLow = Wide::Product(a.High(), b.Low());
-    const Wide lowHigh = Wide::Product(a.Low(), b.High());
-    const Wide highHigh = Wide::Product(a.High(), b.High());
+    const UInt128 lowLow = UInt128::Product(a.Low(), b.Low());
+    const UInt128 highLow = UInt128::Product(a.High(), b.Low());
+    const UInt128 lowHigh = UInt128::Product(a.Low(), b.High());
+    const UInt128 highHigh = UInt128::Product(a.High(), b.High());
     // The middle column: at most 3 (2^64 - 1), no overflow.
-    const Wide middle = Wide(lowLow.High()) + Wide(highLow.Low()) + Wide(lowHigh.Low());
-    return {highHigh + Wide(highLow.High()) + Wide(lowHigh.High()) + Wide(middle.High()),
-            Wide::FromHalves(middle.Low(), lowLow.Low())};
+    const UInt128 middle = UInt128(lowLow.High()) + UInt128(highLow.Low()) + UInt128(lowHigh.Low());
+    return {highHigh + UInt128(highLow.High()) + UInt128(lowHigh.High()) + UInt128(middle.High()),
+            UInt128::FromHalves(middle.Low(), lowLow.Low())};
 }

@@ -1,5 +1,6 @@
 #include "tests/calc/cross_cases.h"
 
+#include "tests/calc/committed_table.h"
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/key_player.h"
 
@@ -332,6 +333,24 @@ std::vector<CrossCase> CrossCaseInputs()
     AddConversionCases(cases, random);
     DecimalSeparator = saved;
     return cases;
+}
+
+std::optional<CrossCaseLine> ParseCrossCaseLine(const std::string &line)
+{
+    const std::size_t first = line.find('\t');
+    const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+    if (second == std::string::npos || second + 1 == line.size())
+        return std::nullopt;
+    const std::string kind = line.substr(0, first);
+    if (kind != "keys" && kind != "trig" && kind != "read" && kind != "write" && kind != "int")
+        return std::nullopt;
+    return CrossCaseLine{{kind, line.substr(first + 1, second - first - 1)},
+                         line.substr(second + 1)};
+}
+
+std::vector<CrossCaseLine> ReadCrossCases(const std::string &path)
+{
+    return ReadCommittedTable(path, ParseCrossCaseLine);
 }
 
 std::string CrossCaseOutcome(const CrossCase &c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,16 @@ std::vector<CrossCase> CrossCaseInputs();
 
 // The outcome of one case as this build computes it, under the decimal separator ",".
 std::string CrossCaseOutcome(const CrossCase &c);
+
+// A case and the outcome the x86-64 build wrote for it: one line of the file.
+struct CrossCaseLine
+{
+    CrossCase c;
+    std::string outcome;
+};
+// The cases of the committed file (or of another file of its lines); a malformed line throws
+// std::runtime_error.
+std::vector<CrossCaseLine> ReadCrossCases(const std::string &path);
+// One line: a known kind, the input and the outcome, separated by tabs (the outcome may hold
+// more); nothing otherwise.
+std::optional<CrossCaseLine> ParseCrossCaseLine(const std::string &line);

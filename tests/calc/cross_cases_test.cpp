@@ -2,39 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 // The outcomes the x86-64 build wrote, checked by this build bit for bit.
 
 namespace {
 
-struct CaseLine
-{
-    CrossCase c;
-    std::string outcome;
-};
-
-std::vector<CaseLine> ReadCases()
-{
-    std::ifstream in(BRUSVENA_CROSS_CASES);
-    std::vector<CaseLine> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t first = line.find('\t');
-        const std::size_t second = line.find('\t', first + 1);
-        if (first == std::string::npos || second == std::string::npos)
-            continue;
-        lines.push_back({{line.substr(0, first), line.substr(first + 1, second - first - 1)},
-                         line.substr(second + 1)});
-    }
-    return lines;
-}
-
 TEST(CrossArchitecture, TheFileHoldsEveryCaseOfTheGenerator)
 {
-    const std::vector<CaseLine> lines = ReadCases();
+    const std::vector<CrossCaseLine> lines = ReadCrossCases(BRUSVENA_CROSS_CASES);
     const std::vector<CrossCase> inputs = CrossCaseInputs();
     ASSERT_EQ(lines.size(), inputs.size()) << "regenerate " BRUSVENA_CROSS_CASES;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -47,7 +21,7 @@ TEST(CrossArchitecture, EveryOutcomeAsTheX87UnitGaveIt)
 {
     int failures = 0;
     int checked = 0;
-    for (const CaseLine &line : ReadCases()) {
+    for (const CrossCaseLine &line : ReadCrossCases(BRUSVENA_CROSS_CASES)) {
         const std::string got = CrossCaseOutcome(line.c);
         ++checked;
         if (got != line.outcome) {

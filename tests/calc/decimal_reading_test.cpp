@@ -22,14 +22,6 @@ namespace {
 
 #ifdef BRUSVENA_X86
 
-std::string Hex(SoftExtended x)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%04x:%016llx", x.SignExponent(),
-                  static_cast<unsigned long long>(x.Significand()));
-    return text;
-}
-
 class AgainstTheLibrary : public ::testing::Test
 {
 protected:
@@ -41,11 +33,9 @@ protected:
         const std::string text = digits + "e" + std::to_string(exponent10);
         const SoftExtended want = SoftFromX87(strtold_l(text.c_str(), nullptr, c_));
         const SoftExtended got = DecimalToExtended(digits, exponent10);
-        ASSERT_TRUE(got.SignExponent() == want.SignExponent() &&
-                    got.Significand() == want.Significand())
+        ASSERT_TRUE(SameBitsAs(got, want))
             << (text.size() > 200 ? text.substr(0, 100) + "..." + text.substr(text.size() - 100)
-                                  : text)
-            << ": got " << Hex(got) << ", want " << Hex(want);
+                                  : text);
     }
 
 private:

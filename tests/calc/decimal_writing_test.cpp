@@ -5,6 +5,7 @@
 
 #include "calc/big_integer.h"
 #include "calc/number_text.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 // v = significand * 2^exponent2.
 struct Binary
 {
@@ -31,8 +34,7 @@ struct Binary
 Binary OfExtended(Extended x)
 {
     const ExtendedBits bits = ExtendedMath::BitsOf(x);
-    const int biased = bits.signExponent & 0x7FFF;
-    return {bits.significand, (biased == 0 ? 1 : biased) - 16383 - 63};
+    return {bits.significand, bits.Scale()};
 }
 
 Binary OfDouble(double v) { return OfExtended(Extended(v)); }
@@ -107,11 +109,8 @@ struct HardCase
     const char *name;
     Binary value;
 };
-void PrintTo(const HardCase &row, std::ostream *out) { *out << row.name; }
 
-class NearestEighteenDigitsOf : public ::testing::TestWithParam<HardCase>
-{
-};
+using NearestEighteenDigitsOf = ::testing::TestWithParam<HardCase>;
 
 TEST_P(NearestEighteenDigitsOf, TheHardCase) { ExpectNearest(GetParam().value); }
 
@@ -145,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"HalfwayFifteen", OfDouble(999999999999999.5)},
         HardCase{"BelowTheFixedFormLimit", OfDouble(9.999999999999999E-5)},
         HardCase{"PointOne", OfDouble(0.1)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // The decimal exponent of every power of two of the extended range and beyond, from exact
 // powers: floor(n log10 2) is the largest d with 10^d <= 2^n, and for -n it is -d - 1.
@@ -211,7 +210,7 @@ TEST(NearestEighteenDigits, RandomExtendedValuesOfEveryMagnitude)
         const std::uint64_t significand =
             biased == 0 ? random() >> (random() % 64) : random() | (1ull << 63);
         if (significand != 0)
-            ExpectNearest({significand, (biased == 0 ? 1 : biased) - 16383 - 63});
+            ExpectNearest({significand, ExtendedFormat::LastBitExponent(biased)});
     }
 }
 
@@ -226,7 +225,7 @@ TEST(NearestEighteenDigits, ShortValuesAroundOne)
     }
 }
 
-TEST(NearestDecimal18, MatchesExactArithmeticOnRandomDoubles)
+TEST(NearestEighteenDigits, MatchesExactArithmeticOnRandomDoubles)
 {
     std::mt19937_64 random(1811);
     for (int i = 0; i < Shared(100000);) {
@@ -234,15 +233,14 @@ TEST(NearestDecimal18, MatchesExactArithmeticOnRandomDoubles)
         if (!std::isfinite(v) || v == 0)
             continue;
         ++i;
-        const Decimal18 got = NearestDecimal18(v);
-        const EighteenDigits digits{std::stoull(std::string(got.digits, 18)), got.exponent};
-        ASSERT_TRUE(IsNearest(OfDouble(v), digits));
+        ASSERT_TRUE(
+            IsNearest(OfDouble(v), NearestEighteenDigits(ExtendedMath::BitsOf(Extended(v)))));
     }
 }
 
 // m / 2^n with odd m has the decimal digits of m * 5^n, ending in 5: with 19 of them the
 // scaled value lies exactly halfway between two values of N.
-TEST(NearestDecimal18, MatchesExactArithmeticOnHalfwayCases)
+TEST(NearestEighteenDigits, MatchesExactArithmeticOnHalfwayCases)
 {
     std::mt19937_64 random(77);
     int halfway = 0;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "tests/calc/extended_hex.h"
+
 #include "calc/big_integer.h"
 #include "calc/decimal_reading.h"
 #include "calc/extended.h"
 #include "calc/soft_extended.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -40,6 +44,21 @@ inline Extended Ext(std::string_view text)
 inline Extended SmallestSubnormalExtended() { return ExtendedMath::FromBits(0, 1); }
 inline Extended LargestExtended() { return ExtendedMath::FromBits(0x7FFE, ~0ull); }
 
+inline std::string ExtendedHex(SoftExtended x) { return ExtendedHex(x.Bits()); }
+
+// Equal bits, NaNs included; otherwise what each was.
+inline ::testing::AssertionResult SameBitsAs(ExtendedBits got, ExtendedBits want)
+{
+    if (SameBits(got, want))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got " << ExtendedHex(got) << ", want " << ExtendedHex(want);
+}
+inline ::testing::AssertionResult SameBitsAs(SoftExtended got, SoftExtended want)
+{
+    return SameBitsAs(got.Bits(), want.Bits());
+}
+
 // Equal values with equal signs, or both NaN.
 inline bool SameValue(Extended a, Extended b)
 {
@@ -70,8 +89,7 @@ struct ExactDecimal
 
 inline ExactDecimal MidpointAbove(SoftExtended x)
 {
-    const int biased = x.SignExponent() & 0x7FFF;
-    const int e = (biased == 0 ? 1 : biased) - 16383 - 63 - 1;
+    const int e = x.Bits().Scale() - 1;
     BigInteger m(x.Significand());
     m.ShiftLeft(1);
     m.AddSmall(1);

@@ -5,6 +5,7 @@
 
 #include "calc/float_unit.h"
 #include "calc/number_text.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <string_view>
 
 namespace {
+
+using TestRows::PrintTo;
 
 struct KeyCase
 {
@@ -102,7 +105,7 @@ const KeyCase kArithmetic[] = {
      "'' is not a valid floating point value"},
 };
 INSTANTIATE_TEST_SUITE_P(Arithmetic, KeySequence, ::testing::ValuesIn(kArithmetic),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 const KeyCase kFunctions[] = {
     {"SineOfThirty", "3 0 sin", "0,5", "", "FirstOperand=30"},
@@ -152,8 +155,7 @@ const KeyCase kFunctions[] = {
     {"ReciprocalOfZero", "0 1/x", "", "EZeroDivide", "FirstOperand=0"},
     {"ReciprocalOfSubnormalOverflows", "[5E-324] 1/x", "", "EOverflow"},
 };
-INSTANTIATE_TEST_SUITE_P(Functions, KeySequence, ::testing::ValuesIn(kFunctions),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Functions, KeySequence, ::testing::ValuesIn(kFunctions), TestRows::ByName);
 
 const KeyCase kFaults[] = {
     {"OperationKeyFaultKeepsNewCode", "2 + [x] -", "x", "EConvertError",
@@ -181,8 +183,7 @@ const KeyCase kFaults[] = {
     {"BeyondDoubleFaultsEveryConvertingKey", "[1E400] sin", "1E400", "EOverflow", "FirstOperand=0"},
     {"FunctionKeyConversionFault", "[1 000] sqrt", "1 000", "EConvertError", "FirstOperand=0"},
 };
-INSTANTIATE_TEST_SUITE_P(Faults, KeySequence, ::testing::ValuesIn(kFaults),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, KeySequence, ::testing::ValuesIn(kFaults), TestRows::ByName);
 
 const KeyCase kMemory[] = {
     {"AddThenRecall", "5 M1+ MP1", "5", "", "Memory1=0"},
@@ -199,8 +200,7 @@ const KeyCase kMemory[] = {
     {"ClearLeavesCellsAndOperation", "5 M1+ 2 + C", "", "",
      "Memory1=5 Operation=43 FirstOperand=2"},
 };
-INSTANTIATE_TEST_SUITE_P(Memory, KeySequence, ::testing::ValuesIn(kMemory),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Memory, KeySequence, ::testing::ValuesIn(kMemory), TestRows::ByName);
 
 TEST(CommaKey, AppendsCommaWhateverTheSeparator)
 {

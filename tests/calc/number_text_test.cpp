@@ -6,6 +6,7 @@
 
 #include "calc/faults.h"
 #include "calc/number_text.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using TestRows::PrintTo;
 
 // Runs a test with a chosen separator and puts the previous one back afterwards.
 class SeparatorTest : public ::testing::Test
@@ -52,7 +55,6 @@ struct AcceptedFloat
     std::string text;
     Extended value;
 };
-void PrintTo(const AcceptedFloat &row, std::ostream *out) { *out << row.name; }
 
 class StrToFloatAccepts : public SeparatorTest, public ::testing::WithParamInterface<AcceptedFloat>
 {
@@ -93,14 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     "0,1000000000000000000000000000000000000001", Ext("0.1")},
                       AcceptedFloat{"LeadingZeros", "000000000000000000000000000000000003",
                                     Ext("3.0")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct RefusedText
 {
     const char *name;
     std::string text;
 };
-void PrintTo(const RefusedText &row, std::ostream *out) { *out << row.name; }
 
 class StrToFloatRefuses : public SeparatorTest, public ::testing::WithParamInterface<RefusedText>
 {
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedText{"OverflowsExtended", "1,2E4932"}, RefusedText{"OverflowsByExponent", "1E4999"},
         RefusedText{"OverflowsByDigits", std::string(5000, '9')},
         RefusedText{"CyrillicLetter", "1\xD0\x95"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST_F(SeparatorTest, MultiByteSeparatorMatchesAsOneCharacter)
 {
@@ -161,7 +162,6 @@ struct WrittenValue
     Extended value;
     std::string text;
 };
-void PrintTo(const WrittenValue &row, std::ostream *out) { *out << row.name; }
 
 class FloatToStrWrites : public SeparatorTest, public ::testing::WithParamInterface<WrittenValue>
 {
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"Infinity", std::numeric_limits<double>::infinity(), "INF"},
         WrittenValue{"NegativeInfinity", -std::numeric_limits<double>::infinity(), "-INF"},
         WrittenValue{"NotANumber", -std::numeric_limits<double>::quiet_NaN(), "NAN"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // A signalling NaN raises the invalid-operation flag wherever it is compared.
 TEST_F(SeparatorTest, FloatToStrOfASignallingNanLeavesNoFaultFlag)
@@ -249,11 +249,8 @@ struct ReadInteger
     std::string text;
     std::optional<std::int32_t> value; // none: refused
 };
-void PrintTo(const ReadInteger &row, std::ostream *out) { *out << row.name; }
 
-class StrToIntReads : public ::testing::TestWithParam<ReadInteger>
-{
-};
+using StrToIntReads = ::testing::TestWithParam<ReadInteger>;
 
 TEST_P(StrToIntReads, ValueOrRefusal)
 {
@@ -291,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadInteger{"BelowSmallest", "-2147483649", std::nullopt},
         ReadInteger{"UnsignedLargest", "4294967295", std::nullopt},
         ReadInteger{"ManyDigits", "99999999999999999999999", std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // Sets the locale variables for one test and restores them, with the separator, afterwards.
 class LocaleTest : public ::testing::Test
@@ -331,74 +328,26 @@ private:
     std::string savedSeparator_;
 };
 
-TEST_F(LocaleTest, RussianLocaleGivesCommaAndItsTexts)
-{
-    RequireLocale("ru_RU.UTF-8");
-    setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    ReadDecimalSeparator(true);
-    EXPECT_EQ(DecimalSeparator, ",");
-    EXPECT_EQ(StrToFloat("2,5"), 2.5L);
-    EXPECT_EQ(FloatToStr(1.0 / 3.0), "0,333333333333333");
-    EXPECT_EQ(RefusalOf("2.5", StrToFloat), "'2.5' is not a valid floating point value");
-}
-
-TEST_F(LocaleTest, EnglishLocaleGivesPointAndRefusesTheCommaKeysText)
-{
-    RequireLocale("en_US.UTF-8");
-    setenv("LANG", "en_US.UTF-8", 1);
-    ReadDecimalSeparator(true);
-    EXPECT_EQ(DecimalSeparator, ".");
-    EXPECT_EQ(StrToFloat("1.5"), 1.5L);
-    EXPECT_EQ(FloatToStr(2.5L), "2.5");
-    EXPECT_EQ(RefusalOf("2,5", StrToFloat), "'2,5' is not a valid floating point value");
-}
-
-TEST_F(LocaleTest, PashtoLocaleGivesItsOwnSeparatorCharacter)
-{
-    RequireLocale("ps_AF.UTF-8");
-    setenv("LC_ALL", "ps_AF.UTF-8", 1);
-    ReadDecimalSeparator(true);
-    EXPECT_EQ(DecimalSeparator, "\xD9\xAB");
-    EXPECT_EQ(StrToFloat("0\xD9\xAB"
-                         "25"),
-              0.25L);
-}
-
-TEST_F(LocaleTest, NumericSettingOutranksLangAndAllOutranksBoth)
-{
-    RequireLocale("ru_RU.UTF-8");
-    RequireLocale("en_US.UTF-8");
-    setenv("LANG", "en_US.UTF-8", 1);
-    setenv("LC_NUMERIC", "ru_RU.UTF-8", 1);
-    ReadDecimalSeparator(true);
-    EXPECT_EQ(DecimalSeparator, ",");
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    ReadDecimalSeparator(true);
-    EXPECT_EQ(DecimalSeparator, ".");
-}
-
-TEST_F(LocaleTest, OnlyTheResetReadsChangedSettings)
-{
-    RequireLocale("ru_RU.UTF-8");
-    setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    ReadDecimalSeparator(true);
-    setenv("LC_ALL", "C", 1);
-    ReadDecimalSeparator(false);
-    EXPECT_EQ(DecimalSeparator, ",");
-    ReadDecimalSeparator(true);
-    EXPECT_EQ(DecimalSeparator, ".");
-}
-
-// The separator comes from the numeric locale alone, decoded in that locale's own character
-// set, whatever the character-type setting says.
+// The separator comes from the numeric locale alone (LC_ALL, then LC_NUMERIC, then LANG),
+// decoded in that locale's own character set, whatever the character-type setting says; an
+// unknown locale gives the point. Where a row says so, the number text reads, writes and
+// refuses texts by that separator, and the separator stays until a reset reads the settings
+// changed afterwards.
+using Variables = std::vector<std::pair<const char *, const char *>>;
 struct SeparatorSettings
 {
     const char *name;
-    std::vector<std::pair<const char *, const char *>> variables; // all others unset
-    const char *required;                                         // a locale they need
-    std::string separator;
+    Variables variables = {};                // all others unset
+    std::vector<const char *> required = {}; // the locales they need
+    std::string separator = {};
+    const char *reads = nullptr; // a text read as readValue
+    double readValue = 0;
+    const char *writes = nullptr; // writeValue's text
+    double writeValue = 0;
+    const char *refused = nullptr;    // a text StrToFloat refuses
+    Variables changedAfterwards = {}; // then set, and read again only by a reset
+    std::string separatorAfterReset = {};
 };
-void PrintTo(const SeparatorSettings &row, std::ostream *out) { *out << row.name; }
 
 class SeparatorFromSettings : public LocaleTest,
                               public ::testing::WithParamInterface<SeparatorSettings>
@@ -408,43 +357,96 @@ class SeparatorFromSettings : public LocaleTest,
 TEST_P(SeparatorFromSettings, ComesFromTheNumericLocaleAlone)
 {
     const SeparatorSettings &row = GetParam();
-    RequireLocale(row.required);
+    for (const char *locale : row.required)
+        RequireLocale(locale);
     for (const auto &[variable, value] : row.variables)
         setenv(variable, value, 1);
     ReadDecimalSeparator(true);
     EXPECT_EQ(DecimalSeparator, row.separator);
+    if (row.reads != nullptr) {
+        EXPECT_TRUE(SameValue(StrToFloat(row.reads), Extended(row.readValue))) << row.reads;
+    }
+    if (row.writes != nullptr) {
+        EXPECT_EQ(FloatToStr(row.writeValue), row.writes);
+    }
+    if (row.refused != nullptr) {
+        EXPECT_EQ(RefusalOf(row.refused, StrToFloat),
+                  "'" + std::string(row.refused) + "' is not a valid floating point value");
+    }
+    if (row.changedAfterwards.empty())
+        return;
+    for (const auto &[variable, value] : row.changedAfterwards)
+        setenv(variable, value, 1);
+    ReadDecimalSeparator(false);
+    EXPECT_EQ(DecimalSeparator, row.separator) << "without a reset";
+    ReadDecimalSeparator(true);
+    EXPECT_EQ(DecimalSeparator, row.separatorAfterReset) << "after the reset";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SeparatorFromSettings,
-    ::testing::Values(SeparatorSettings{"UnknownCharacterTypesLeaveLangsComma",
-                                        {{"LANG", "ru_RU.UTF-8"}, {"LC_CTYPE", "xx_YY"}},
-                                        "ru_RU.UTF-8",
-                                        ","},
-                      SeparatorSettings{"NumericLocaleAloneUnderCharacterTypesC",
-                                        {{"LC_NUMERIC", "ps_AF.UTF-8"}},
-                                        "ps_AF.UTF-8",
-                                        "\xD9\xAB"},
-                      SeparatorSettings{"NumericLocaleUnderExplicitCharacterTypesC",
-                                        {{"LC_NUMERIC", "ps_AF.UTF-8"}, {"LC_CTYPE", "C"}},
-                                        "ps_AF.UTF-8",
-                                        "\xD9\xAB"},
-                      SeparatorSettings{"CharacterTypesOfAnotherLocaleDecideNothing",
-                                        {{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "ru_RU.UTF-8"}},
-                                        "en_US.UTF-8",
-                                        "."},
-                      SeparatorSettings{"EmptyAllCountsAsUnset",
-                                        {{"LC_ALL", ""}, {"LC_NUMERIC", "ru_RU.UTF-8"}},
-                                        "ru_RU.UTF-8",
-                                        ","}),
-    [](const auto &info) { return std::string(info.param.name); });
-
-TEST_F(LocaleTest, UnknownLocaleFallsBackToPoint)
-{
-    setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
-    ReadDecimalSeparator(true);
-    EXPECT_EQ(DecimalSeparator, ".");
-}
+    ::testing::Values(
+        SeparatorSettings{.name = "RussianLocaleGivesCommaAndItsTexts",
+                          .variables = {{"LC_ALL", "ru_RU.UTF-8"}},
+                          .required = {"ru_RU.UTF-8"},
+                          .separator = ",",
+                          .reads = "2,5",
+                          .readValue = 2.5,
+                          .writes = "0,333333333333333",
+                          .writeValue = 1.0 / 3.0,
+                          .refused = "2.5"},
+        SeparatorSettings{.name = "EnglishLocaleGivesPointAndRefusesTheCommaKeysText",
+                          .variables = {{"LANG", "en_US.UTF-8"}},
+                          .required = {"en_US.UTF-8"},
+                          .separator = ".",
+                          .reads = "1.5",
+                          .readValue = 1.5,
+                          .writes = "2.5",
+                          .writeValue = 2.5,
+                          .refused = "2,5"},
+        SeparatorSettings{.name = "PashtoLocaleGivesItsOwnSeparatorCharacter",
+                          .variables = {{"LC_ALL", "ps_AF.UTF-8"}},
+                          .required = {"ps_AF.UTF-8"},
+                          .separator = "\xD9\xAB",
+                          .reads = "0\xD9\xAB"
+                                   "25",
+                          .readValue = 0.25},
+        SeparatorSettings{.name = "NumericSettingOutranksLangAndAllOutranksBoth",
+                          .variables = {{"LANG", "en_US.UTF-8"}, {"LC_NUMERIC", "ru_RU.UTF-8"}},
+                          .required = {"ru_RU.UTF-8", "en_US.UTF-8"},
+                          .separator = ",",
+                          .changedAfterwards = {{"LC_ALL", "en_US.UTF-8"}},
+                          .separatorAfterReset = "."},
+        SeparatorSettings{.name = "OnlyTheResetReadsChangedSettings",
+                          .variables = {{"LC_ALL", "ru_RU.UTF-8"}},
+                          .required = {"ru_RU.UTF-8"},
+                          .separator = ",",
+                          .changedAfterwards = {{"LC_ALL", "C"}},
+                          .separatorAfterReset = "."},
+        SeparatorSettings{.name = "UnknownCharacterTypesLeaveLangsComma",
+                          .variables = {{"LANG", "ru_RU.UTF-8"}, {"LC_CTYPE", "xx_YY"}},
+                          .required = {"ru_RU.UTF-8"},
+                          .separator = ","},
+        SeparatorSettings{.name = "NumericLocaleAloneUnderCharacterTypesC",
+                          .variables = {{"LC_NUMERIC", "ps_AF.UTF-8"}},
+                          .required = {"ps_AF.UTF-8"},
+                          .separator = "\xD9\xAB"},
+        SeparatorSettings{.name = "NumericLocaleUnderExplicitCharacterTypesC",
+                          .variables = {{"LC_NUMERIC", "ps_AF.UTF-8"}, {"LC_CTYPE", "C"}},
+                          .required = {"ps_AF.UTF-8"},
+                          .separator = "\xD9\xAB"},
+        SeparatorSettings{.name = "CharacterTypesOfAnotherLocaleDecideNothing",
+                          .variables = {{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "ru_RU.UTF-8"}},
+                          .required = {"en_US.UTF-8"},
+                          .separator = "."},
+        SeparatorSettings{.name = "EmptyAllCountsAsUnset",
+                          .variables = {{"LC_ALL", ""}, {"LC_NUMERIC", "ru_RU.UTF-8"}},
+                          .required = {"ru_RU.UTF-8"},
+                          .separator = ","},
+        SeparatorSettings{.name = "UnknownLocaleFallsBackToPoint",
+                          .variables = {{"LC_ALL", "xx_NOWHERE.UTF-8"}},
+                          .separator = "."}),
+    TestRows::ByName);
 
 // Every finite double's text reads back to a value with the same text.
 TEST_F(SeparatorTest, EveryTextReadsBackToItself)

@@ -99,84 +99,90 @@ protected:
     void TearDown() override { SetFastPowerPathEnabled(true); }
 };
 
-// Random single steps and short runs of steps, both signs, across a wide range of exponents.
-// Returns how many single steps rounded differently through extended than once.
-int ExpectRandomStepsEqualThePlainLoop(bool fused, bool divide, std::uint64_t seed, int count,
-                                       std::uint32_t mostSteps)
+// Random runs of steps, both signs, against the plain loop: single steps and short runs
+// across a wide range of exponents, and runs long enough for the fused paths' rounds of
+// several steps near one, with steps whose two roundings differ from one in every place of a
+// round. Each row also asks for a least number of runs that the plain loop rounds otherwise
+// than once a step, so that the double roundings are there.
+struct RandomRuns
 {
-    std::mt19937_64 random(seed);
-    std::uniform_real_distribution<double> significand(1.0, 2.0);
-    std::uniform_int_distribution<int> exponent(-60, 60);
-    int doubleRoundingCases = 0;
-    for (int i = 0; i < count; ++i) {
-        const double r = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
-        const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
-        const std::uint32_t steps = 1 + static_cast<std::uint32_t>(i) % mostSteps;
-        const Chain want = PlainLoop(r, b, steps, divide);
-        const Chain got = RunPower(r, b, steps, divide);
-        EXPECT_TRUE(SameBits(got.result, want.result))
-            << r << (divide ? " / " : " * ") << b << " " << steps;
-        EXPECT_EQ(got.fused, fused);
-        if (!SameBits(got.result, want.result) || got.fused != fused)
-            break;
-        if (steps == 1 && !SameBits(want.result, RoundedOnce(r, b, divide)))
-            ++doubleRoundingCases;
+    const char *name;
+    bool divide;
+    std::uint64_t seed;
+    int count;
+    int exponentSpread; // the operands' exponents lie within +-exponentSpread
+    std::uint32_t fewestSteps;
+    std::uint32_t mostSteps;
+    int leastDoubleRoundings;
+};
+
+const RandomRuns kRandomRuns[] = {
+    // One, two and three steps: a lone step, a merged pair, a pair and a lone step.
+    {"SingleProducts", false, 424242, 4000000, 60, 1, 3, 50},
+    {"SingleQuotients", true, 8080, 3000000, 60, 1, 2, 50},
+    {"RunsOfProducts", false, 5150, 1000000, 3, 4, 20, 500},
+    {"RunsOfQuotients", true, 6160, 600000, 3, 4, 20, 300},
+};
+
+TEST_P(PowerPaths, RandomRunsEqualThePlainLoopBitForBit)
+{
+    const bool fused = GetParam();
+    for (const RandomRuns &row : kRandomRuns) {
+        SCOPED_TRACE(row.name);
+        std::mt19937_64 random(row.seed);
+        std::uniform_real_distribution<double> significand(1.0, 2.0);
+        std::uniform_int_distribution<int> exponent(-row.exponentSpread, row.exponentSpread);
+        const std::uint32_t kinds = row.mostSteps - row.fewestSteps + 1;
+        int doubleRoundings = 0;
+        for (int i = 0; i < Shared(row.count); ++i) {
+            const double r = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
+            const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
+            const std::uint32_t steps = row.fewestSteps + static_cast<std::uint32_t>(i) % kinds;
+            const Chain want = PlainLoop(r, b, steps, row.divide);
+            const Chain got = RunPower(r, b, steps, row.divide);
+            ASSERT_TRUE(SameBits(got.result, want.result))
+                << r << (row.divide ? " / " : " * ") << b << " " << steps;
+            ASSERT_EQ(got.fused, fused);
+            double once = r;
+            for (std::uint32_t k = 0; k < steps && !want.overflowAt; ++k)
+                once = RoundedOnce(once, b, row.divide);
+            if (!want.overflowAt && !SameBits(once, want.result))
+                ++doubleRoundings;
+        }
+        EXPECT_GT(doubleRoundings, Shared(row.leastDoubleRoundings));
     }
-    return doubleRoundingCases;
 }
 
-// One, two and three steps: a lone step, a merged pair, a pair and a lone step. Products where
-// the two roundings differ from one are among them.
-TEST_P(PowerPaths, SingleProductsEqualThePlainLoopBitForBit)
+// Where the fused paths' rounds stop trusting their merged test and replay every step with
+// care: below 2^-960 for products and 2^-500 for quotients. Eight exact steps (halvings, or
+// divisions by two) end on the bound itself or on the double just below it; a bound that moved
+// by as much as one unit either way changes whether a round is replayed.
+struct RoundBound
 {
-    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(GetParam(), false, 424242, Shared(4000000), 3),
-              Shared(50));
-}
+    const char *name;
+    double start;
+    bool divide;
+    bool replayed;
+};
 
-TEST_P(PowerPaths, SingleQuotientsEqualThePlainLoopBitForBit)
-{
-    EXPECT_GT(ExpectRandomStepsEqualThePlainLoop(GetParam(), true, 8080, Shared(3000000), 2),
-              Shared(50));
-}
+const RoundBound kRoundBounds[] = {
+    {"ProductsDownToTwoToMinus960", 0x1p-952, false, false},
+    {"ProductsJustBelowTwoToMinus960", 0x1.fffffffffffffp-953, false, true},
+    {"QuotientsDownToTwoToMinus500", 0x1p-492, true, false},
+    {"QuotientsJustBelowTwoToMinus500", 0x1.fffffffffffffp-493, true, true},
+};
 
-// Runs long enough for the fused paths' rounds of several steps, with steps whose two
-// roundings differ from one in every place of a round.
-int ExpectRandomRunsEqualThePlainLoop(bool fused, bool divide, std::uint64_t seed, int count)
+TEST_P(PowerPaths, RoundsReplayedJustBelowTheirBound)
 {
-    std::mt19937_64 random(seed);
-    std::uniform_real_distribution<double> significand(1.0, 2.0);
-    std::uniform_int_distribution<int> exponent(-3, 3);
-    int doubleRoundingRuns = 0;
-    for (int i = 0; i < count; ++i) {
-        const double r = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
-        const double b = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
-        const std::uint32_t steps = 4 + static_cast<std::uint32_t>(i) % 17;
-        const Chain want = PlainLoop(r, b, steps, divide);
-        const Chain got = RunPower(r, b, steps, divide);
-        EXPECT_TRUE(SameBits(got.result, want.result))
-            << r << (divide ? " / " : " * ") << b << " " << steps;
-        EXPECT_EQ(got.fused, fused);
-        if (!SameBits(got.result, want.result) || got.fused != fused)
-            break;
-        double once = r;
-        for (std::uint32_t k = 0; k < steps && !want.overflowAt; ++k)
-            once = RoundedOnce(once, b, divide);
-        if (!want.overflowAt && !SameBits(once, want.result))
-            ++doubleRoundingRuns;
+    if (!GetParam())
+        GTEST_SKIP() << "the plain loop has no rounds";
+    for (const RoundBound &row : kRoundBounds) {
+        double result = row.start;
+        (row.divide ? DivideRepeatedly : MultiplyRepeatedly)(result, row.divide ? 2.0 : 0.5, 8);
+        EXPECT_TRUE(SameBits(result, std::ldexp(row.start, -8))) << row.name;
+        EXPECT_EQ(LastPowerReplayedRounds() != 0, row.replayed)
+            << row.name << ": " << LastPowerReplayedRounds() << " rounds replayed";
     }
-    return doubleRoundingRuns;
-}
-
-TEST_P(PowerPaths, RunsOfProductsEqualThePlainLoopBitForBit)
-{
-    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(GetParam(), false, 5150, Shared(1000000)),
-              Shared(500));
-}
-
-TEST_P(PowerPaths, RunsOfQuotientsEqualThePlainLoopBitForBit)
-{
-    EXPECT_GT(ExpectRandomRunsEqualThePlainLoop(GetParam(), true, 6160, Shared(600000)),
-              Shared(300));
 }
 
 // Products that round to a power of two from above and from below, where the spacing of

@@ -4,6 +4,7 @@
 // builds without MPFR check.
 #include "tests/calc/sine_cosine_oracle.h"
 #include "tests/calc/sine_cosine_table.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ void PrintTo(const NamedArgument &row, std::ostream *out) { *out << ExtendedHex(
 } // namespace Oracle
 
 namespace {
+
+using TestRows::PrintTo;
 
 ::testing::AssertionResult AsMpfrRoundsIt(ExtendedBits x)
 {
@@ -38,14 +41,12 @@ std::uint64_t Seed()
     return seed != nullptr ? std::strtoull(seed, nullptr, 10) : 20240618u;
 }
 
-class EdgeArgument : public ::testing::TestWithParam<Oracle::NamedArgument>
-{
-};
+using EdgeArgument = ::testing::TestWithParam<Oracle::NamedArgument>;
 
 TEST_P(EdgeArgument, SineAndCosineAsMpfrRoundsThem) { EXPECT_TRUE(AsMpfrRoundsIt(GetParam().x)); }
 
 INSTANTIATE_TEST_SUITE_P(SineCosine, EdgeArgument, ::testing::ValuesIn(Oracle::EdgeArguments()),
-                         [](const auto &info) { return info.param.name; });
+                         TestRows::ByName);
 
 TEST(SineCosineAgainstMpfr, ArgumentsTheFastPrecisionCannotSettle)
 {
@@ -70,9 +71,7 @@ TEST(SineCosineAgainstMpfr, RandomArgumentsOverTheRange)
 
 // Each precision of the retries on its own, where it settles the rounding: the fast one is
 // checked above, these are reached only by rare arguments.
-class WorkingPrecision : public ::testing::TestWithParam<int>
-{
-};
+using WorkingPrecision = ::testing::TestWithParam<int>;
 
 TEST_P(WorkingPrecision, SettledRoundingsAreMpfrs)
 {
@@ -102,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(SineCosine, WorkingPrecision, ::testing::ValuesIn(kWork
 
 TEST(SineCosineTable, EveryRowIsMpfrsRounding)
 {
-    const std::vector<SineCosineRow> rows = ReadSineCosineTable();
+    const std::vector<SineCosineRow> rows = ReadSineCosineTable(BRUSVENA_SINE_COSINE_TABLE);
     ASSERT_GT(rows.size(), 2000u);
     for (const SineCosineRow &row : rows) {
         ASSERT_TRUE(SameBits(row.sine, Oracle::Sine(row.x))) << ExtendedHex(row.x);

@@ -20,14 +20,13 @@
 
 namespace Oracle {
 
-constexpr int kBias = 16383;
+using ExtendedFormat::kBias;
 
 // out = x exactly; out has at least 64 bits of precision.
 inline void SetExtended(mpfr_t out, ExtendedBits x)
 {
-    const int biased = x.signExponent & 0x7FFF;
-    mpfr_set_uj_2exp(out, x.significand, (biased == 0 ? 1 : biased) - kBias - 63, MPFR_RNDN);
-    if ((x.signExponent & 0x8000) != 0)
+    mpfr_set_uj_2exp(out, x.significand, x.Scale(), MPFR_RNDN);
+    if (x.Negative())
         mpfr_neg(out, out, MPFR_RNDN);
 }
 

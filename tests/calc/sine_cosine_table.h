@@ -1,9 +1,10 @@
 #pragma once
 
+#include "tests/calc/extended_hex.h"
+
 #include "calc/sine_cosine.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,17 +19,9 @@ struct SineCosineRow
     ExtendedBits cosine;
 };
 
-std::vector<SineCosineRow> ReadSineCosineTable();
+// The rows of the committed table (or of another file of its lines); a malformed line throws
+// std::runtime_error.
+std::vector<SineCosineRow> ReadSineCosineTable(const std::string &path);
+// One line of the table, or nothing when it is not three values in that form.
+std::optional<SineCosineRow> ParseSineCosineLine(const std::string &line);
 std::string SineCosineLine(const SineCosineRow &row);
-
-// "sign and exponent:significand", as in the table.
-inline std::string ExtendedHex(ExtendedBits x)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016" PRIx64, x.signExponent, x.significand);
-    return text;
-}
-inline bool SameBits(ExtendedBits a, ExtendedBits b)
-{
-    return a.signExponent == b.signExponent && a.significand == b.significand;
-}

@@ -1,29 +1,25 @@
 // The extended sine and cosine on every processor: the committed table of MPFR's roundings
 // bit for bit, and the answers outside the series (NaNs, infinities, outside the range).
+#include "tests/calc/extended_testing.h"
 #include "tests/calc/sine_cosine_table.h"
 
 #include "calc/sine_cosine.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-::testing::AssertionResult Equal(ExtendedBits got, ExtendedBits want)
-{
-    if (SameBits(got, want))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got " << ExtendedHex(got) << ", want " << ExtendedHex(want);
-}
+using TestRows::PrintTo;
 
 TEST(SineCosineTable, EveryRowBitForBit)
 {
-    const std::vector<SineCosineRow> rows = ReadSineCosineTable();
+    const std::vector<SineCosineRow> rows = ReadSineCosineTable(BRUSVENA_SINE_COSINE_TABLE);
     ASSERT_GT(rows.size(), 2000u) << "read " BRUSVENA_SINE_COSINE_TABLE;
     int failures = 0;
     for (const SineCosineRow &row : rows) {
-        const bool sine = Equal(RoundedSine(row.x), row.sine);
-        const bool cosine = Equal(RoundedCosine(row.x), row.cosine);
+        const bool sine = SameBitsAs(RoundedSine(row.x), row.sine);
+        const bool cosine = SameBitsAs(RoundedCosine(row.x), row.cosine);
         EXPECT_TRUE(sine) << "sin " << ExtendedHex(row.x);
         EXPECT_TRUE(cosine) << "cos " << ExtendedHex(row.x);
         if (!(sine && cosine) && ++failures == 20)
@@ -41,14 +37,12 @@ struct ClosedCase
 
 void PrintTo(const ClosedCase &row, std::ostream *out) { *out << ExtendedHex(row.x); }
 
-class ClosedAnswer : public ::testing::TestWithParam<ClosedCase>
-{
-};
+using ClosedAnswer = ::testing::TestWithParam<ClosedCase>;
 
 TEST_P(ClosedAnswer, OfSineAndCosine)
 {
-    EXPECT_TRUE(Equal(RoundedSine(GetParam().x), GetParam().sine));
-    EXPECT_TRUE(Equal(RoundedCosine(GetParam().x), GetParam().cosine));
+    EXPECT_TRUE(SameBitsAs(RoundedSine(GetParam().x), GetParam().sine));
+    EXPECT_TRUE(SameBitsAs(RoundedCosine(GetParam().x), GetParam().cosine));
 }
 
 constexpr ExtendedBits kDefaultNan{0xFFFF, 0xC000000000000000ull};
@@ -77,6 +71,6 @@ const ClosedCase kClosedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SineCosine, ClosedAnswer, ::testing::ValuesIn(kClosedCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/loop_share.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,7 @@
 
 namespace {
 
-std::string Hex(SoftExtended x)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%04x:%016llx", x.SignExponent(),
-                  static_cast<unsigned long long>(x.Significand()));
-    return text;
-}
-
-// Equal bits, NaNs included.
-::testing::AssertionResult Same(SoftExtended got, SoftExtended want)
-{
-    if (got.SignExponent() == want.SignExponent() && got.Significand() == want.Significand())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << Hex(got) << ", want " << Hex(want);
-}
+using TestRows::PrintTo;
 
 // Operands of every kind: any exponent, near the ends of the range, subnormals, zeros,
 // infinities, NaNs, doubles, small integers, and values close to one another so that sums
@@ -138,10 +125,11 @@ void ExpectBinaryMatches(const char *name, const Binary &soft, const BinaryLong 
     for (int i = 0; i < kCount && failures < 10; ++i) {
         const SoftExtended a = next();
         const SoftExtended b = next();
-        const auto result = Same(soft(a, b), SoftFromX87(unit(ToLong(a), ToLong(b))));
+        const auto result = SameBitsAs(soft(a, b), SoftFromX87(unit(ToLong(a), ToLong(b))));
         if (!result) {
             ++failures;
-            ADD_FAILURE() << Hex(a) << " " << name << " " << Hex(b) << ": " << result.message();
+            ADD_FAILURE() << ExtendedHex(a) << " " << name << " " << ExtendedHex(b) << ": "
+                          << result.message();
         }
     }
 }
@@ -189,11 +177,11 @@ TEST_F(AgainstTheUnit, Comparisons)
         const SoftExtended b = i % 5 == 0 ? a : next();
         const long double x = ToLong(a);
         const long double y = ToLong(b);
-        ASSERT_EQ(a == b, x == y) << Hex(a) << " " << Hex(b);
-        ASSERT_EQ(a < b, x < y) << Hex(a) << " " << Hex(b);
-        ASSERT_EQ(a <= b, x <= y) << Hex(a) << " " << Hex(b);
-        ASSERT_EQ(a > b, x > y) << Hex(a) << " " << Hex(b);
-        ASSERT_EQ(a >= b, x >= y) << Hex(a) << " " << Hex(b);
+        ASSERT_EQ(a == b, x == y) << ExtendedHex(a) << " " << ExtendedHex(b);
+        ASSERT_EQ(a < b, x < y) << ExtendedHex(a) << " " << ExtendedHex(b);
+        ASSERT_EQ(a <= b, x <= y) << ExtendedHex(a) << " " << ExtendedHex(b);
+        ASSERT_EQ(a > b, x > y) << ExtendedHex(a) << " " << ExtendedHex(b);
+        ASSERT_EQ(a >= b, x >= y) << ExtendedHex(a) << " " << ExtendedHex(b);
     }
 }
 
@@ -207,10 +195,10 @@ void ExpectUnaryMatches(const char *name, const Unary &soft, const UnaryLong &un
     int failures = 0;
     for (int i = 0; i < kCount && failures < 10; ++i) {
         const SoftExtended a = next();
-        const auto result = Same(soft(a), SoftFromX87(unit(ToLong(a))));
+        const auto result = SameBitsAs(soft(a), SoftFromX87(unit(ToLong(a))));
         if (!result) {
             ++failures;
-            ADD_FAILURE() << name << " " << Hex(a) << ": " << result.message();
+            ADD_FAILURE() << name << " " << ExtendedHex(a) << ": " << result.message();
         }
     }
 }
@@ -233,8 +221,9 @@ TEST_F(AgainstTheUnit, SquareRootOfSquaresAndNearSquares)
             square = std::nextafter(square, HUGE_VALL);
         if (i % 3 == 2)
             square = std::nextafter(square, 0.0L);
-        ASSERT_TRUE(Same(SoftExtended::Sqrt(SoftFromX87(square)), SoftFromX87(std::sqrt(square))))
-            << Hex(SoftFromX87(square));
+        ASSERT_TRUE(
+            SameBitsAs(SoftExtended::Sqrt(SoftFromX87(square)), SoftFromX87(std::sqrt(square))))
+            << ExtendedHex(SoftFromX87(square));
     }
 }
 
@@ -243,7 +232,8 @@ TEST_F(AgainstTheUnit, NearestInteger)
     ExpectUnaryMatches(
         "nearbyint", SoftExtended::NearbyInt, [](long double x) { return std::nearbyint(x); }, 9);
     for (double x : {0.5, 1.5, 2.5, -0.5, -2.5, 0.49999999999999994, -0.0, 4503599627370497.5})
-        EXPECT_TRUE(Same(SoftExtended::NearbyInt(x), SoftFromX87(std::nearbyint((long double)x))))
+        EXPECT_TRUE(
+            SameBitsAs(SoftExtended::NearbyInt(x), SoftFromX87(std::nearbyint((long double)x))))
             << x;
 }
 
@@ -255,7 +245,7 @@ TEST_F(AgainstTheUnit, Truncation)
             std::ldexp(static_cast<long double>(random() >> 1), -static_cast<int>(random() % 100)) *
             (i % 2 ? -1 : 1);
         ASSERT_EQ(SoftExtended::Truncate(SoftFromX87(x)), static_cast<std::int64_t>(x))
-            << Hex(SoftFromX87(x));
+            << ExtendedHex(SoftFromX87(x));
     }
 }
 
@@ -274,7 +264,7 @@ TEST_F(AgainstTheUnit, RoundingToDouble)
         const double want = static_cast<double>(ToLong(a));
         ASSERT_TRUE(std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(want) ||
                     (std::isnan(got) && std::isnan(want)))
-            << Hex(a) << ": " << got << " vs " << want;
+            << ExtendedHex(a) << ": " << got << " vs " << want;
     }
 }
 
@@ -283,14 +273,15 @@ TEST_F(AgainstTheUnit, WideningDoublesAndIntegers)
     std::mt19937_64 random(13);
     for (int i = 0; i < kCount; ++i) {
         const double x = std::bit_cast<double>(random());
-        ASSERT_TRUE(Same(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
+        ASSERT_TRUE(SameBitsAs(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
         const std::uint64_t n = random() >> (random() % 64);
-        ASSERT_TRUE(Same(SoftExtended::FromUnsigned(n), SoftFromX87(static_cast<long double>(n))))
+        ASSERT_TRUE(
+            SameBitsAs(SoftExtended::FromUnsigned(n), SoftFromX87(static_cast<long double>(n))))
             << n;
     }
     for (double x : {0.0, -0.0, std::numeric_limits<double>::denorm_min(),
                      std::numeric_limits<double>::max(), HUGE_VAL, -HUGE_VAL})
-        EXPECT_TRUE(Same(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
+        EXPECT_TRUE(SameBitsAs(SoftExtended(x), SoftFromX87(static_cast<long double>(x)))) << x;
 }
 
 #else
@@ -311,7 +302,6 @@ struct NanCase
     ExtendedBits b;
     ExtendedBits result;
 };
-void PrintTo(const NanCase &row, std::ostream *out) { *out << row.name; }
 
 template<class T> T Apply(char operation, T a, T b)
 {
@@ -327,9 +317,7 @@ template<class T> T Apply(char operation, T a, T b)
     }
 }
 
-class NanOperands : public ::testing::TestWithParam<NanCase>
-{
-};
+using NanOperands = ::testing::TestWithParam<NanCase>;
 
 TEST_P(NanOperands, GiveTheNanTheUnitGives)
 {
@@ -338,11 +326,11 @@ TEST_P(NanOperands, GiveTheNanTheUnitGives)
         return SoftExtended::FromBits(b.signExponent, b.significand);
     };
     const SoftExtended want = soft(row.result);
-    EXPECT_TRUE(Same(Apply(row.operation, soft(row.a), soft(row.b)), want));
+    EXPECT_TRUE(SameBitsAs(Apply(row.operation, soft(row.a), soft(row.b)), want));
 #ifdef BRUSVENA_X86
-    EXPECT_TRUE(
-        Same(SoftFromX87(Apply(row.operation, X87FromSoft(soft(row.a)), X87FromSoft(soft(row.b)))),
-             want))
+    EXPECT_TRUE(SameBitsAs(
+        SoftFromX87(Apply(row.operation, X87FromSoft(soft(row.a)), X87FromSoft(soft(row.b)))),
+        want))
         << "the unit";
 #endif
 }
@@ -382,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {0x7FFF, 0xC000000000000789}},
         NanCase{"QuotientKeepsTheNansSign", '/', kOne, kQuietNegative, kQuietNegative},
         NanCase{"QuotientQuietBeforeSignalling", '/', kSignallingNegative, kQuiet, kQuiet}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 } // namespace
 

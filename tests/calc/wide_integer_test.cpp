@@ -1,30 +1,18 @@
 #include "calc/wide_integer.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-// Both forms of the 128-bit type on tables of results worked out beforehand (carries and
-// borrows across the halves, every shift distance that takes another path, the corrections of
-// the long division), and where the compiler has a 128-bit type, against it on random
-// operands of every bit pattern.
+// The 128-bit type and the portable product and division beneath it on tables of results
+// worked out beforehand (carries and borrows across the halves, every shift distance that
+// takes another path, the corrections of the long division), and where the compiler has a
+// 128-bit type, against it on random operands of every bit pattern.
 
 namespace {
 
-// Runs check<Form>() for the form in halves and, where it exists, the compiler's.
-template<class Check> void ForEachForm(Check check)
-{
-    {
-        SCOPED_TRACE("in halves");
-        check.template operator()<PortableUInt128>();
-    }
-#ifdef BRUSVENA_BUILTIN_INT128
-    {
-        SCOPED_TRACE("builtin");
-        check.template operator()<BuiltinUInt128>();
-    }
-#endif
-}
+using TestRows::PrintTo;
 
 struct Halves
 {
@@ -32,9 +20,9 @@ struct Halves
     std::uint64_t low;
 };
 
-template<class Wide> Wide Of(Halves h) { return Wide::FromHalves(h.high, h.low); }
+UInt128 Of(Halves h) { return UInt128::FromHalves(h.high, h.low); }
 
-template<class Wide>::testing::AssertionResult Equal(Wide got, Halves want)
+::testing::AssertionResult Equal(UInt128 got, Halves want)
 {
     if (got.High() == want.high && got.Low() == want.low)
         return ::testing::AssertionSuccess();
@@ -50,19 +38,14 @@ struct SumCase
     Halves sum;
     Halves difference;
 };
-void PrintTo(const SumCase &row, std::ostream *out) { *out << row.name; }
 
-class WideSums : public ::testing::TestWithParam<SumCase>
-{
-};
+using WideSums = ::testing::TestWithParam<SumCase>;
 
 TEST_P(WideSums, CarryAndBorrowAcrossTheHalves)
 {
     const SumCase &row = GetParam();
-    ForEachForm([&]<class Wide>() {
-        EXPECT_TRUE(Equal(Of<Wide>(row.a) + Of<Wide>(row.b), row.sum));
-        EXPECT_TRUE(Equal(Of<Wide>(row.a) - Of<Wide>(row.b), row.difference));
-    });
+    EXPECT_TRUE(Equal(Of(row.a) + Of(row.b), row.sum));
+    EXPECT_TRUE(Equal(Of(row.a) - Of(row.b), row.difference));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {9, 11},
                 {14, 18},
                 {0xFFFFFFFFFFFFFFFB, 0xFFFFFFFFFFFFFFFC}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct ShiftCase
 {
@@ -90,18 +73,14 @@ struct ShiftCase
 };
 void PrintTo(const ShiftCase &row, std::ostream *out) { *out << row.places; }
 
-class WideShifts : public ::testing::TestWithParam<ShiftCase>
-{
-};
+using WideShifts = ::testing::TestWithParam<ShiftCase>;
 
 TEST_P(WideShifts, BothWaysOfOneValue)
 {
     const ShiftCase &row = GetParam();
     const Halves value{0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978};
-    ForEachForm([&]<class Wide>() {
-        EXPECT_TRUE(Equal(Of<Wide>(value) << row.places, row.left));
-        EXPECT_TRUE(Equal(Of<Wide>(value) >> row.places, row.right));
-    });
+    EXPECT_TRUE(Equal(Of(value) << row.places, row.left));
+    EXPECT_TRUE(Equal(Of(value) >> row.places, row.right));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,20 +108,17 @@ struct ProductCase
     std::uint64_t b;
     Halves product;
 };
-void PrintTo(const ProductCase &row, std::ostream *out) { *out << row.name; }
 
-class WideProducts : public ::testing::TestWithParam<ProductCase>
-{
-};
+using WideProducts = ::testing::TestWithParam<ProductCase>;
 
 TEST_P(WideProducts, OfTwo64BitIntegers)
 {
     const ProductCase &row = GetParam();
-    ForEachForm(
-        [&]<class Wide>() { EXPECT_TRUE(Equal(Wide::Product(row.a, row.b), row.product)); });
-    const Product128 full = MultiplyFull(row.a, row.b);
-    EXPECT_EQ(full.high, row.product.high);
-    EXPECT_EQ(full.low, row.product.low);
+    EXPECT_TRUE(Equal(UInt128::Product(row.a, row.b), row.product));
+    for (const Product128 full : {MultiplyFull(row.a, row.b), MultiplyFullPortable(row.a, row.b)}) {
+        EXPECT_EQ(full.high, row.product.high);
+        EXPECT_EQ(full.low, row.product.low);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,21 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
                     0xFFFFFFFF00000001,
                     {0xFFFFFFFE00000002, 0xFFFFFFFE00000001}},
         ProductCase{"ByZero", 0xFFFF, 0, {0, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(WideProducts, OfTwo128BitIntegers)
 {
-    ForEachForm([&]<class Wide>() {
-        const Wide largest = Wide::FromHalves(~0ull, ~0ull);
-        const WideProduct<Wide> square = MultiplyFull(largest, largest);
-        EXPECT_TRUE(Equal(square.high, {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE}));
-        EXPECT_TRUE(Equal(square.low, {0, 1}));
-        const WideProduct<Wide> mixed =
-            MultiplyFull(Wide::FromHalves(0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978),
-                         Wide::FromHalves(0x1111111111111111, 0xFFFFFFFFFFFFFFFF));
-        EXPECT_TRUE(Equal(mixed.high, {0x10FDA60A2A059CF0, 0xEEE1179251549C27}));
-        EXPECT_TRUE(Equal(mixed.low, {0x0F3F6F9FD000305F, 0xF0E1D2C3B4A59688}));
-    });
+    const UInt128 largest = UInt128::FromHalves(~0ull, ~0ull);
+    const WideProduct square = MultiplyFull(largest, largest);
+    EXPECT_TRUE(Equal(square.high, {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE}));
+    EXPECT_TRUE(Equal(square.low, {0, 1}));
+    const WideProduct mixed =
+        MultiplyFull(UInt128::FromHalves(0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978),
+                     UInt128::FromHalves(0x1111111111111111, 0xFFFFFFFFFFFFFFFF));
+    EXPECT_TRUE(Equal(mixed.high, {0x10FDA60A2A059CF0, 0xEEE1179251549C27}));
+    EXPECT_TRUE(Equal(mixed.low, {0x0F3F6F9FD000305F, 0xF0E1D2C3B4A59688}));
 }
 
 struct DivisionCase
@@ -185,25 +159,23 @@ struct DivisionCase
     Halves quotient;
     std::uint64_t remainder;
 };
-void PrintTo(const DivisionCase &row, std::ostream *out) { *out << row.name; }
 
-class WideDivisions : public ::testing::TestWithParam<DivisionCase>
-{
-};
+using WideDivisions = ::testing::TestWithParam<DivisionCase>;
 
 TEST_P(WideDivisions, QuotientAndRemainder)
 {
     const DivisionCase &row = GetParam();
-    ForEachForm([&]<class Wide>() {
-        const auto division = Of<Wide>(row.dividend).DivideBy(row.divisor);
-        EXPECT_TRUE(Equal(division.quotient, row.quotient));
-        EXPECT_EQ(division.remainder, row.remainder);
-    });
+    const UInt128::Division division = Of(row.dividend).DivideBy(row.divisor);
+    EXPECT_TRUE(Equal(division.quotient, row.quotient));
+    EXPECT_EQ(division.remainder, row.remainder);
     if (row.dividend.high < row.divisor) {
-        const NarrowDivision narrow =
-            DivideNarrowPortable(row.dividend.high, row.dividend.low, row.divisor);
-        EXPECT_EQ(narrow.quotient, row.quotient.low);
-        EXPECT_EQ(narrow.remainder, row.remainder);
+        const std::uint64_t high = row.dividend.high;
+        const std::uint64_t low = row.dividend.low;
+        for (const NarrowDivision narrow :
+             {DivideNarrow(high, low, row.divisor), DivideNarrowPortable(high, low, row.divisor)}) {
+            EXPECT_EQ(narrow.quotient, row.quotient.low);
+            EXPECT_EQ(narrow.remainder, row.remainder);
+        }
     }
 }
 
@@ -263,27 +235,25 @@ INSTANTIATE_TEST_SUITE_P(Table, WideDivisions,
                                                         1,
                                                         {0xDEADBEEFDEADBEEF, 0x0123456789ABCDEF},
                                                         0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 TEST(WideBits, LengthAndLowBits)
 {
-    ForEachForm([&]<class Wide>() {
-        EXPECT_EQ(BitLength(Wide(0)), 0);
-        EXPECT_EQ(BitLength(Wide(1)), 1);
-        EXPECT_EQ(BitLength(Wide(~0ull)), 64);
-        EXPECT_EQ(BitLength(Wide::FromHalves(1, 0)), 65);
-        EXPECT_EQ(BitLength(Wide::FromHalves(~0ull, 0)), 128);
-        const Wide value = Wide::FromHalves(0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978);
-        EXPECT_TRUE(Equal(LowBits(value, 0), {0, 0}));
-        EXPECT_TRUE(Equal(LowBits(value, 4), {0, 8}));
-        EXPECT_TRUE(Equal(LowBits(value, 64), {0, 0x0F1E2D3C4B5A6978}));
-        EXPECT_TRUE(Equal(LowBits(value, 68), {0, 0x0F1E2D3C4B5A6978}));
-        EXPECT_TRUE(Equal(LowBits(value, 69), {0x10, 0x0F1E2D3C4B5A6978}));
-        EXPECT_TRUE(Equal(LowBits(value, 128), {0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978}));
-        EXPECT_TRUE(Wide::FromHalves(1, 0) > Wide(~0ull));
-        EXPECT_TRUE(Wide::FromHalves(1, 2) < Wide::FromHalves(1, 3));
-        EXPECT_TRUE(Wide::FromHalves(2, 0) == (Wide(1) << 65));
-    });
+    EXPECT_EQ(BitLength(UInt128(0)), 0);
+    EXPECT_EQ(BitLength(UInt128(1)), 1);
+    EXPECT_EQ(BitLength(UInt128(~0ull)), 64);
+    EXPECT_EQ(BitLength(UInt128::FromHalves(1, 0)), 65);
+    EXPECT_EQ(BitLength(UInt128::FromHalves(~0ull, 0)), 128);
+    const UInt128 value = UInt128::FromHalves(0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978);
+    EXPECT_TRUE(Equal(LowBits(value, 0), {0, 0}));
+    EXPECT_TRUE(Equal(LowBits(value, 4), {0, 8}));
+    EXPECT_TRUE(Equal(LowBits(value, 64), {0, 0x0F1E2D3C4B5A6978}));
+    EXPECT_TRUE(Equal(LowBits(value, 68), {0, 0x0F1E2D3C4B5A6978}));
+    EXPECT_TRUE(Equal(LowBits(value, 69), {0x10, 0x0F1E2D3C4B5A6978}));
+    EXPECT_TRUE(Equal(LowBits(value, 128), {0xFEDCBA9876543210, 0x0F1E2D3C4B5A6978}));
+    EXPECT_TRUE(UInt128::FromHalves(1, 0) > UInt128(~0ull));
+    EXPECT_TRUE(UInt128::FromHalves(1, 2) < UInt128::FromHalves(1, 3));
+    EXPECT_TRUE(UInt128::FromHalves(2, 0) == (UInt128(1) << 65));
 }
 
 // A 64-bit word of one of the patterns where carries, borrows and the division's corrections
@@ -312,39 +282,41 @@ std::uint64_t PatternWord(std::mt19937_64 &random)
 TEST(WideDivisions, QuotientTimesDivisorPlusRemainderOnRandomOperands)
 {
     std::mt19937_64 random(128);
-    ForEachForm([&]<class Wide>() {
-        for (int i = 0; i < 100000; ++i) {
-            const Wide n = Wide::FromHalves(PatternWord(random), PatternWord(random));
-            std::uint64_t d = PatternWord(random);
-            if (d == 0)
-                d = 1 + random() % 1000;
-            const auto division = n.DivideBy(d);
-            ASSERT_LT(division.remainder, d);
-            const Wide back = Wide::Product(division.quotient.Low(), d) +
-                              (Wide::Product(division.quotient.High(), d) << 64) +
-                              Wide(division.remainder);
-            ASSERT_TRUE(back == n) << std::hex << n.High() << ":" << n.Low() << " / " << d;
-        }
-    });
+    for (int i = 0; i < 100000; ++i) {
+        const UInt128 n = UInt128::FromHalves(PatternWord(random), PatternWord(random));
+        std::uint64_t d = PatternWord(random);
+        if (d == 0)
+            d = 1 + random() % 1000;
+        const UInt128::Division division = n.DivideBy(d);
+        ASSERT_LT(division.remainder, d);
+        const UInt128 back = UInt128::Product(division.quotient.Low(), d) +
+                             (UInt128::Product(division.quotient.High(), d) << 64) +
+                             UInt128(division.remainder);
+        ASSERT_TRUE(back == n) << std::hex << n.High() << ":" << n.Low() << " / " << d;
+        // The long division in halves, whatever the target divides with.
+        const NarrowDivision narrow = DivideNarrowPortable(n.High() % d, n.Low(), d);
+        ASSERT_EQ(narrow.quotient, division.quotient.Low())
+            << std::hex << n.High() << ":" << n.Low() << " / " << d;
+        ASSERT_EQ(narrow.remainder, division.remainder);
+    }
 }
 
 #ifdef BRUSVENA_BUILTIN_INT128
-// The form in halves against the compiler's 128-bit arithmetic.
+// The type in halves, and the portable product and division, against the compiler's 128-bit
+// arithmetic.
 TEST(WideAgainstTheBuiltin, EveryOperationOnRandomOperands)
 {
     __extension__ typedef unsigned __int128 Native;
-    auto native = [](PortableUInt128 x) { return (Native(x.High()) << 64) | x.Low(); };
-    auto same = [&](PortableUInt128 got, Native want) {
+    auto native = [](UInt128 x) { return (Native(x.High()) << 64) | x.Low(); };
+    auto same = [&](UInt128 got, Native want) {
         return native(got) == want
                    ? ::testing::AssertionSuccess()
                    : ::testing::AssertionFailure() << std::hex << got.High() << ":" << got.Low();
     };
     std::mt19937_64 random(129);
     for (int i = 0; i < 200000; ++i) {
-        const PortableUInt128 a =
-            PortableUInt128::FromHalves(PatternWord(random), PatternWord(random));
-        const PortableUInt128 b =
-            PortableUInt128::FromHalves(PatternWord(random), PatternWord(random));
+        const UInt128 a = UInt128::FromHalves(PatternWord(random), PatternWord(random));
+        const UInt128 b = UInt128::FromHalves(PatternWord(random), PatternWord(random));
         const Native x = native(a);
         const Native y = native(b);
         const int shift = static_cast<int>(random() % 128);
@@ -357,14 +329,23 @@ TEST(WideAgainstTheBuiltin, EveryOperationOnRandomOperands)
         ASSERT_TRUE(same(LowBits(a, shift), x & ((Native(1) << shift) - 1))) << shift;
         ASSERT_EQ(a < b, x < y);
         ASSERT_EQ(a == b, x == y);
-        ASSERT_EQ(BitLength(a), BitLength(BuiltinUInt128::FromHalves(a.High(), a.Low())));
-        ASSERT_TRUE(same(PortableUInt128::Product(a.Low(), b.High()), Native(a.Low()) * b.High()));
-        const WideProduct<PortableUInt128> p = MultiplyFull(a, b);
+        int length = 0;
+        for (Native rest = x; rest != 0; rest >>= 1)
+            ++length;
+        ASSERT_EQ(BitLength(a), length);
+        const Product128 portable = MultiplyFullPortable(a.Low(), b.High());
+        ASSERT_TRUE(
+            same(UInt128::FromHalves(portable.high, portable.low), Native(a.Low()) * b.High()));
+        ASSERT_TRUE(same(UInt128::Product(a.Low(), b.High()), Native(a.Low()) * b.High()));
+        const WideProduct p = MultiplyFull(a, b);
         ASSERT_TRUE(same(p.low, x * y));
         const std::uint64_t d = b.Low() != 0 ? b.Low() : 1 + b.High() % 1000;
-        const auto division = a.DivideBy(d);
+        const UInt128::Division division = a.DivideBy(d);
         ASSERT_TRUE(same(division.quotient, x / d)) << std::hex << d;
         ASSERT_EQ(division.remainder, static_cast<std::uint64_t>(x % d));
+        const NarrowDivision narrow = DivideNarrowPortable(a.High() % d, a.Low(), d);
+        ASSERT_EQ(narrow.quotient, static_cast<std::uint64_t>(x / d));
+        ASSERT_EQ(narrow.remainder, static_cast<std::uint64_t>(x % d));
     }
 }
 #endif

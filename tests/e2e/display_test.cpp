@@ -2,6 +2,7 @@
 // display and a Wayland compositor, and the texts that say what is missing.
 #include "app/display_platform.h"
 #include "tests/e2e/x11_session.h"
+#include "tests/support/named_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,7 @@
 
 namespace {
 
-std::string ProgramPath()
-{
-    const char *path = std::getenv("BRUSVENA_BINARY");
-    return path != nullptr ? path : "brusvena";
-}
+using TestRows::PrintTo;
 
 // The line of the built desktop entry that starts with key.
 std::string DesktopEntryLine(const std::string &key)
@@ -167,9 +164,7 @@ struct MissingCase
     QStringList missingPlugins = {};
 };
 
-class MissingDisplay : public ::testing::TestWithParam<MissingCase>
-{
-};
+using MissingDisplay = ::testing::TestWithParam<MissingCase>;
 
 TEST_P(MissingDisplay, NamesEachPlatformThatWasTried)
 {
@@ -201,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "wayland-0",
                     "no X display at DISPLAY=:1, and no Qt platform plugin \"wayland\" installed",
                     {QStringLiteral("wayland")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct ChoiceCase
 {
@@ -210,9 +205,7 @@ struct ChoiceCase
     const char *platforms;
 };
 
-class PlatformChoice : public ::testing::TestWithParam<ChoiceCase>
-{
-};
+using PlatformChoice = ::testing::TestWithParam<ChoiceCase>;
 
 TEST_P(PlatformChoice, XWheneverThereIsADisplayAndTheUsersChoiceFirst)
 {
@@ -227,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, PlatformChoice,
                                            ChoiceCase{"NoXDisplay", "", "", "wayland"},
                                            ChoiceCase{"UserChoice", "offscreen", ":0", "offscreen"},
                                            ChoiceCase{"UserWayland", "wayland", ":0", "wayland"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 TEST(WaylandSocket, FoundByNameInTheRuntimeFolderOrByAbsolutePath)
 {

@@ -17,12 +17,6 @@ const std::string kMainTitle = "Брусвена";
 // The application title, from the program file's name (its first letter keeps its case).
 const std::string kBoxTitle = "brusvena";
 
-std::string ProgramPath()
-{
-    const char *path = std::getenv("BRUSVENA_BINARY");
-    return path != nullptr ? path : "brusvena";
-}
-
 QString ScreenshotPath(const char *name)
 {
     const char *folder = std::getenv("BRUSVENA_SCREENSHOTS");

@@ -2,6 +2,7 @@
 // (openbox, started by tests/e2e/under-openbox): the main window, which has no maximise
 // command, keeps its size and place when the window manager is asked to maximise it.
 #include "tests/e2e/x11_session.h"
+#include "tests/support/named_rows.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) would rename its names.
 #include <gtest/gtest.h>
@@ -22,13 +23,9 @@ void PrintTo(const QRect &area, std::ostream *out)
 
 namespace {
 
-const std::string kMainTitle = "Брусвена";
+using TestRows::PrintTo;
 
-std::string ProgramPath()
-{
-    const char *path = std::getenv("BRUSVENA_BINARY");
-    return path != nullptr ? path : "brusvena";
-}
+const std::string kMainTitle = "Брусвена";
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -42,7 +39,6 @@ struct MaximizeCase
     std::vector<const char *> states;
     bool widens; // the window manager widens a window to the screen, or makes it taller
 };
-void PrintTo(const MaximizeCase &row, std::ostream *out) { *out << row.name; }
 
 class MaximizeUnderAWindowManager : public ::testing::TestWithParam<MaximizeCase>
 {
@@ -197,6 +193,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MaximizeCase{"Both",
                                    {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"},
                                    true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -332,6 +333,12 @@ void X11Session::Settle(int ms)
 {
     XSync(display_, False);
     Sleep(ms);
+}
+
+std::string ProgramPath()
+{
+    const char *path = std::getenv("BRUSVENA_BINARY");
+    return path != nullptr ? path : "brusvena";
 }
 
 Program::Program(const std::string &path, bool withDisplay,

@@ -85,6 +85,9 @@ struct EnvironmentChange
     std::optional<std::string> value;
 };
 
+// The program under test: BRUSVENA_BINARY, or brusvena from the PATH.
+std::string ProgramPath();
+
 // The program started as a user starts it, with its exit code when it ends.
 class Program
 {

@@ -1,10 +1,13 @@
 #include "platform/accessible_text.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 namespace {
+
+using TestRows::PrintTo;
 
 struct RunCase
 {
@@ -14,11 +17,7 @@ struct RunCase
     TextRun run;
 };
 
-void PrintTo(const RunCase &row, std::ostream *out) { *out << row.name; }
-
-class WholeTextRuns : public ::testing::TestWithParam<RunCase>
-{
-};
+using WholeTextRuns = ::testing::TestWithParam<RunCase>;
 
 TEST_P(WholeTextRuns, HoldTheCharacterAtTheirOffset)
 {
@@ -37,6 +36,6 @@ INSTANTIATE_TEST_SUITE_P(Edges, WholeTextRuns,
                                            RunCase{"EmptyText", 0, 0, {0, 0}},
                                            RunCase{"PastAnEmptyText", 1, 0, {-1, -1}},
                                            RunCase{"OneCharacter", 0, 1, {0, 1}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/little_endian.h"
 
 #include "platform/bitmap_file.h"
+#include "tests/support/named_rows.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestRows::PrintTo;
 
 QImage TestPicture(int width, int height)
 {
@@ -70,9 +73,7 @@ struct TrueColourCase
     bool topDown;
 };
 
-class TrueColourBitmaps : public testing::TestWithParam<TrueColourCase>
-{
-};
+using TrueColourBitmaps = testing::TestWithParam<TrueColourCase>;
 
 TEST_P(TrueColourBitmaps, ReadAsTheyWereWrittenAndAsQtReadsThem)
 {
@@ -93,9 +94,7 @@ INSTANTIATE_TEST_SUITE_P(BitmapFile, TrueColourBitmaps,
                                          TrueColourCase{"ThreePaddingBytes", 3, 3, false},
                                          TrueColourCase{"TheBackgroundsSize", 665, 443, false},
                                          TrueColourCase{"TopDown", 5, 4, true}),
-                         [](const testing::TestParamInfo<TrueColourCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         TestRows::ByName);
 
 struct OtherFileCase
 {
@@ -105,9 +104,7 @@ struct OtherFileCase
     bool samePixels = true;
 };
 
-class OtherFiles : public testing::TestWithParam<OtherFileCase>
-{
-};
+using OtherFiles = testing::TestWithParam<OtherFileCase>;
 
 // Whatever the loop does not read goes to Qt's readers: the same picture, or none, as theirs.
 TEST_P(OtherFiles, ReadAsQtReadsThem)
@@ -154,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         OtherFileCase{"ZeroWidth", [] { return WithField(18, 0, 4); }},
         OtherFileCase{"HugeHeight", [] { return WithField(22, 0x7FFFFFFFu, 4); }},
         OtherFileCase{"ShortHeader", [] { return WithField(14, 12, 4); }}),
-    [](const testing::TestParamInfo<OtherFileCase> &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(BitmapFile, PictureOfAFile)
 {

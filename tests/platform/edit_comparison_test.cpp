@@ -4,6 +4,7 @@
 #include "tests/support/gui_harness.h"
 
 #include "tests/platform/beside_plain.h"
+#include "tests/support/named_rows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,8 @@
 #include <string>
 
 namespace {
+
+using TestRows::PrintTo;
 
 // The seed: BRUSVENA_EDIT_SEED where it is set, otherwise the day's, so that each day's runs
 // try other input. Every failure names it.
@@ -102,7 +105,6 @@ struct StartCase
     const char *name;
     int length;
 };
-void PrintTo(const StartCase &row, std::ostream *out) { *out << row.name; }
 
 class PlainLineEditComparison : public ::testing::TestWithParam<StartCase>
 {
@@ -352,6 +354,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainLineEditComparison,
                          ::testing::Values(StartCase{"Long", 12000},
                                            StartCase{"JustLong", TEdit::kLongText + 1},
                                            StartCase{"Short", 3000}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/edit_text.h"
 #include "platform/edit_window.h"
 #include "platform/qt_line_edit_rules.h"
+#include "tests/support/named_rows.h"
 
 #include <QLineEdit>
 
@@ -26,6 +27,7 @@ namespace {
 
 // The word rules of the Qt that the tests run on, whose line edit is the oracle.
 WordRules QtWords() { return QtLineEditRules().words; }
+using TestRows::PrintTo;
 
 // A text of digits with a surrogate pair whose high half stands at pairAt (none where -1).
 QString Digits(qsizetype length, qsizetype pairAt = -1)
@@ -46,11 +48,8 @@ struct AroundCase
     qsizetype caret;
     TextWindow expected;
 };
-void PrintTo(const AroundCase &row, std::ostream *out) { *out << row.name; }
 
-class WindowAroundTheCaret : public ::testing::TestWithParam<AroundCase>
-{
-};
+using WindowAroundTheCaret = ::testing::TestWithParam<AroundCase>;
 
 TEST_P(WindowAroundTheCaret, ReachesEitherSideWithoutCuttingAPair)
 {
@@ -80,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         AroundCase{"EndWouldCutAPair", 12000, kEnd - 1, kMiddle, {kStart, kEnd + 1}},
         AroundCase{"EndAtAPair", 12000, kEnd, kMiddle, {kStart, kEnd}},
         AroundCase{"CaretPastTheEnd", 12000, -1, 20000, {12000 - kReach, 12000}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct MoveCase
 {
@@ -91,11 +90,8 @@ struct MoveCase
     qsizetype caret;
     bool moves;
 };
-void PrintTo(const MoveCase &row, std::ostream *out) { *out << row.name; }
 
-class WindowMoves : public ::testing::TestWithParam<MoveCase>
-{
-};
+using WindowMoves = ::testing::TestWithParam<MoveCase>;
 
 TEST_P(WindowMoves, WhenTheCaretNearsAnEdgeOrTheTextChangesItsKind)
 {
@@ -128,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"PairsJustInside", kLong, kEnd - 2, {kStart, kEnd}, kMiddle, false},
         MoveCase{"NoWindowYet", kLong, -1, {-1, -1}, kMiddle, true},
         MoveCase{"WindowPastTheText", kLong, -1, {kLong - 100, kLong + 1}, kLong, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // Qt's line edit as the oracle of moves: the position a move from position reaches.
 class LineEditMoves
@@ -231,11 +227,8 @@ struct WordCase
     qsizetype position;
     TextRange word;
 };
-void PrintTo(const WordCase &row, std::ostream *out) { *out << row.name; }
 
-class WordUnderADoubleClick : public ::testing::TestWithParam<WordCase>
-{
-};
+using WordUnderADoubleClick = ::testing::TestWithParam<WordCase>;
 
 TEST_P(WordUnderADoubleClick, IsTheRunWithoutTheSpacesAfterIt)
 {
@@ -251,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Words, WordUnderADoubleClick,
                                            WordCase{"OnSeparators", u"1..2", 2, {1, 3}},
                                            WordCase{"AtTheTextsEnd", u"12 345", 6, {3, 6}},
                                            WordCase{"InAnEmptyText", u"", 0, {0, 0}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 // The moves go over a huge word in one pass over the text, without laying it out.
 TEST(WordMoves, CrossAHugeWord)

@@ -1,6 +1,7 @@
 // The edit box: pasting, laying out, and a long text shown through a window around the caret
 // while every key, click and command acts on the whole text as on a plain line edit.
 #include "tests/platform/beside_plain.h"
+#include "tests/support/named_rows.h"
 
 #include "platform/qt_line_edit_rules.h"
 
@@ -23,6 +24,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 // A long text is pasted in one piece instead of Qt's character by character; both go in at the
 // caret in place of the selection, from the menu command and from Ctrl+V alike.
 struct PasteCase
@@ -33,11 +36,8 @@ struct PasteCase
     int selectionLength; // 0: the caret at selectionStart
     bool byKeyboard;
 };
-void PrintTo(const PasteCase &row, std::ostream *out) { *out << row.name; }
 
-class EditPaste : public ::testing::TestWithParam<PasteCase>
-{
-};
+using EditPaste = ::testing::TestWithParam<PasteCase>;
 
 TEST_P(EditPaste, InsertsAtTheCaretInPlaceOfTheSelection)
 {
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Paste, EditPaste,
                                            PasteCase{"LongAtTheEnd", 100000, 6, 0, false},
                                            PasteCase{"LongByCtrlV", 100000, 1, 3, true},
                                            PasteCase{"ShortByCtrlV", 3, 1, 3, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 // Digits are laid out without shaping, whatever font the field is given later.
 TEST(Edit, KeepsLayingOutWithoutShaping)
@@ -282,11 +282,8 @@ struct HistoryCase
     std::function<void(QLineEdit &)> input;
     std::function<QString(const QString &)> expected;
 };
-void PrintTo(const HistoryCase &row, std::ostream *out) { *out << row.name; }
 
-class UndoAcrossWindowMoves : public ::testing::TestWithParam<HistoryCase>
-{
-};
+using UndoAcrossWindowMoves = ::testing::TestWithParam<HistoryCase>;
 
 const QString kEights(20000, u'8');
 
@@ -384,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       Undo(line);
                                   },
                                   [](const QString &text) { return text; }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // The context menu offers Undo and Redo as the whole text's history allows, not the window's.
 TEST_F(ShownLongEdit, ContextMenuOffersUndoAndRedoOfTheWholeText)
@@ -446,11 +443,8 @@ struct CollapseCase
     qsizetype caret;
     Qt::Key key;
 };
-void PrintTo(const CollapseCase &row, std::ostream *out) { *out << row.name; }
 
-class FarSelection : public ::testing::TestWithParam<CollapseCase>
-{
-};
+using FarSelection = ::testing::TestWithParam<CollapseCase>;
 
 TEST_P(FarSelection, CollapsesAsInAPlainLineEdit)
 {
@@ -472,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CollapseCase{"LeftWithTheFarEndAfter", 19000, 1000, Qt::Key_Left},
                       CollapseCase{"RightWithTheFarEndBefore", 1000, 19000, Qt::Key_Right},
                       CollapseCase{"LeftWithTheFarEndBefore", 1000, 19000, Qt::Key_Left}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // An input method's commit over a selection goes in place of the whole selection, also where
 // the selection reaches past the window, and replaces characters before the caret as asked.
@@ -484,11 +478,8 @@ struct CommitCase
     int replacementStart;
     int replacementLength;
 };
-void PrintTo(const CommitCase &row, std::ostream *out) { *out << row.name; }
 
-class InputMethodCommit : public ::testing::TestWithParam<CommitCase>
-{
-};
+using InputMethodCommit = ::testing::TestWithParam<CommitCase>;
 
 TEST_P(InputMethodCommit, ReplacesAsInAPlainLineEdit)
 {
@@ -515,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"OverASelectionReachingPastTheWindow", 100, 19000, 0, 0},
                       CommitCase{"OverOneReachingBack", 19000, 100, 0, 0},
                       CommitCase{"ReplacingTheCharactersBefore", 10002, 10002, -2, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // Moving the caret or the selection inside the shown window gives the line edit no text anew:
 // that would send its caret to the end and back (which a screen reader follows) and cancel what
@@ -579,11 +570,8 @@ struct PrimaryCase
     qsizetype from;
     qsizetype to;
 };
-void PrintTo(const PrimaryCase &row, std::ostream *out) { *out << row.name; }
 
-class PrimarySelection : public ::testing::TestWithParam<PrimaryCase>
-{
-};
+using PrimarySelection = ::testing::TestWithParam<PrimaryCase>;
 
 TEST_P(PrimarySelection, HoldsTheSelectionAsInAPlainLineEdit)
 {
@@ -630,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}},
                     2,
                     20002}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // Under X, a double click offers the whole word to the primary selection when the button
 // comes up.

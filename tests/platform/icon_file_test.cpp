@@ -4,6 +4,7 @@
 #include "tests/support/shown_pixels.h"
 
 #include "platform/icon_file.h"
+#include "tests/support/named_rows.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 namespace {
+
+using TestRows::PrintTo;
 
 // A picture of a few colours with transparent pixels, none of them at a byte boundary alone.
 QImage TestPicture(int width, int height, int colours, bool translucent)
@@ -129,9 +132,7 @@ struct BitmapCase
     bool translucent, alphaBits;
 };
 
-class IconBitmaps : public testing::TestWithParam<BitmapCase>
-{
-};
+using IconBitmaps = testing::TestWithParam<BitmapCase>;
 
 TEST_P(IconBitmaps, ReadBackPixelForPixel)
 {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BitmapCase{"TrueColour", 7, 9, 24, 50, false, true},
                     BitmapCase{"AlphaChannel", 48, 48, 32, 60, true, true},
                     BitmapCase{"ThirtyTwoBitsWithTheMaskAlone", 9, 4, 32, 20, false, false}),
-    [](const testing::TestParamInfo<BitmapCase> &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // The program's kind of icon as Qt's own ICO reader sees it: this reader stands in for it.
 TEST(IconFile, ReadsAsQtsImagePluginDoes)
@@ -203,9 +204,7 @@ QByteArray WithHeaderField(int at, quint32 value, int bytes)
     return file;
 }
 
-class DamagedIconFiles : public testing::TestWithParam<DamagedCase>
-{
-};
+using DamagedIconFiles = testing::TestWithParam<DamagedCase>;
 
 TEST_P(DamagedIconFiles, GiveNoPictures)
 {
@@ -244,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"HugeWidth", [] { return WithHeaderField(4, 100000, 4); }},
         DamagedCase{"MorePaletteColoursThanBits", [] { return WithHeaderField(32, 17, 4); }},
         DamagedCase{"HeaderSizePastTheEnd", [] { return WithHeaderField(0, 0x7FFFFFFFu, 4); }}),
-    [](const testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(IconFile, ADamagedEntryLeavesTheOthers)
 {

@@ -6,6 +6,7 @@
 #include "platform/dispatch.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "tests/support/named_rows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using TestRows::PrintTo;
 
 // A window with one key whose click runs whatever the test sets.
 class KeyForm : public TForm
@@ -68,11 +71,8 @@ struct TitleCase
     QString path;
     QString title;
 };
-void PrintTo(const TitleCase &row, std::ostream *out) { *out << row.name; }
 
-class ApplicationTitle : public ::testing::TestWithParam<TitleCase>
-{
-};
+using ApplicationTitle = ::testing::TestWithParam<TitleCase>;
 
 TEST_P(ApplicationTitle, FollowsTheProgramFileName)
 {
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"Cyrillic", "/bin/БРУСВЕНА.bin", "Брусвена"},
                       TitleCase{"DotFirst", "/bin/.hidden", ""},
                       TitleCase{"DirectoryDotsIgnored", "/home/a.b/calc", "calc"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct BoxTextCase
 {
@@ -97,11 +97,8 @@ struct BoxTextCase
     std::string message;
     QString shown;
 };
-void PrintTo(const BoxTextCase &row, std::ostream *out) { *out << row.name; }
 
-class ErrorBoxTextRule : public ::testing::TestWithParam<BoxTextCase>
-{
-};
+using ErrorBoxTextRule = ::testing::TestWithParam<BoxTextCase>;
 
 TEST_P(ErrorBoxTextRule, AppendsAPointAfterCodesAbove46)
 {
@@ -121,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxTextCase{"NonAscii", "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
                                   QStringLiteral("ошибка.")},
                       BoxTextCase{"Empty", "", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 // A refusal's message around a number text of the given length.
 std::string RefusalOfDigits(qsizetype digits)
@@ -216,7 +213,6 @@ struct FaultTextCase
     std::function<void()> raise;
     QString shown;
 };
-void PrintTo(const FaultTextCase &row, std::ostream *out) { *out << row.name; }
 
 // A fault of a family of the program's own, whose message may hold any character.
 class OwnFault : public std::exception
@@ -275,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultTextCase{"OtherFaultsTheirWhat",
                                     [] { throw std::out_of_range("index 7"); },
                                     QStringLiteral("index 7.")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST_F(PlatformTest, FaultInAClickShowsOneBoxAndTheProgramGoesOn)
 {

@@ -10,6 +10,7 @@
 #include "calc/registers.h"
 #include "platform/application.h"
 #include "platform/edit.h"
+#include "tests/support/named_rows.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
@@ -30,6 +31,8 @@
 #include <set>
 
 namespace {
+
+using TestRows::PrintTo;
 
 QAccessibleInterface *Accessible(QObject *object)
 {
@@ -84,11 +87,7 @@ struct NamedWindowControl
     QString description;
 };
 
-void PrintTo(const NamedWindowControl &row, std::ostream *out) { *out << row.name; }
-
-class WindowControlNames : public ::testing::TestWithParam<NamedWindowControl>
-{
-};
+using WindowControlNames = ::testing::TestWithParam<NamedWindowControl>;
 
 TEST_P(WindowControlNames, SayWhatTheControlIs)
 {
@@ -128,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Form3Memo1", AboutWindow, "Memo1", QStringLiteral("Текст о программе"), {}},
         NamedWindowControl{"Form3BitBtn1", AboutWindow, "BitBtn1", QStringLiteral("Закрыть"),
                            QStringLiteral("Закрывает окно «О программе»")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 struct NamedControl
 {
@@ -139,9 +138,7 @@ struct NamedControl
 
 void PrintTo(const NamedControl &row, std::ostream *out) { *out << row.control; }
 
-class MainWindowNames : public ::testing::TestWithParam<NamedControl>
-{
-};
+using MainWindowNames = ::testing::TestWithParam<NamedControl>;
 
 TEST_P(MainWindowNames, SayWhatTheControlIs)
 {
@@ -368,8 +365,6 @@ struct TextControl
     std::function<void(const TextCheck &check)> reach;
 };
 
-void PrintTo(const TextControl &row, std::ostream *out) { *out << row.name; }
-
 QString LongNumber()
 {
     QString number(3 * TEdit::kLongText, QLatin1Char('7'));
@@ -414,9 +409,7 @@ void ReachErrorBox(const QString &entry, const TextCheck &check)
     Registers = CalculatorRegisters{};
 }
 
-class TextRuns : public ::testing::TestWithParam<TextControl>
-{
-};
+using TextRuns = ::testing::TestWithParam<TextControl>;
 
 TEST_P(TextRuns, HoldEveryCharacterOfTheWholeText) { GetParam().reach(ExpectWholeTextInRuns); }
 
@@ -441,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TextCheck &check) {
                         ReachErrorBox(QString(5000, QLatin1Char('9')) + QLatin1Char('x'), check);
                     }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(Accessibility, TheEntryGivesItsWholeTextCaretAndSelection)
 {
@@ -562,9 +555,7 @@ bool BindingPresses(TBitBtn *button, const QKeySequence &binding)
     return clicks == 1;
 }
 
-class KeyBinding : public ::testing::TestWithParam<int>
-{
-};
+using KeyBinding = ::testing::TestWithParam<int>;
 
 TEST_P(KeyBinding, NamesTheKeyOfTheKeyboardThatPressesTheKey)
 {

@@ -6,6 +6,7 @@
 #include "calc/number_text.h"
 #include "calc/registers.h"
 #include "platform/look.h"
+#include "tests/support/named_rows.h"
 #include "ui/captions.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 TBitBtn *Key(int number) { return Form1->BitBtn[static_cast<std::size_t>(number)]; }
 
 using Form1Test = MainWindowTest;
@@ -41,8 +44,6 @@ struct KeyEffect
     std::function<void()> prepare = [] {};
     std::function<bool()> registers = [] { return true; };
 };
-
-void PrintTo(const KeyEffect &row, std::ostream *out) { *out << row.name; }
 
 class EveryKey : public Form1Test, public ::testing::WithParamInterface<KeyEffect>
 {
@@ -113,8 +114,7 @@ const KeyEffect kKeyEffects[] = {
      },
      [] { return Registers.Memory1 == 7 && Registers.Memory2 == 0; }},
 };
-INSTANTIATE_TEST_SUITE_P(Keys, EveryKey, ::testing::ValuesIn(kKeyEffects),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, EveryKey, ::testing::ValuesIn(kKeyEffects), TestRows::ByName);
 
 struct ControlLayout
 {
@@ -123,8 +123,6 @@ struct ControlLayout
     int fontPixels;
     QColor captionColor;
 };
-
-void PrintTo(const ControlLayout &row, std::ostream *out) { *out << row.name; }
 
 const QColor kBlack = Colors::clBlack, kRed = Colors::clRed, kNavy = Colors::clNavy;
 
@@ -149,9 +147,7 @@ const ControlLayout kLayout[] = {
     {"BitBtn23", 80, 184, 49, 41, 0, {}},       {"BitBtn24", 80, 136, 49, 41, 0, {}},
 };
 
-class ControlTable : public ::testing::TestWithParam<ControlLayout>
-{
-};
+using ControlTable = ::testing::TestWithParam<ControlLayout>;
 
 TEST_P(ControlTable, GeometryFontAndCaptionColour)
 {
@@ -170,8 +166,7 @@ TEST_P(ControlTable, GeometryFontAndCaptionColour)
     EXPECT_EQ(control->palette().color(role), row.captionColor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, ControlTable, ::testing::ValuesIn(kLayout),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, ControlTable, ::testing::ValuesIn(kLayout), TestRows::ByName);
 
 TEST(Form1Layout, TabOrderRunsAlongTheTableAndWraps)
 {
@@ -381,7 +376,6 @@ struct FocusLeaving
     const char *name;
     std::function<void()> leave;
 };
-void PrintTo(const FocusLeaving &row, std::ostream *out) { *out << row.name; }
 
 class SelectionKept : public Form1Test, public ::testing::WithParamInterface<FocusLeaving>
 {
@@ -419,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
                                        QCoreApplication::processEvents(); // what it queued
                                    }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST_F(Form1Test, AKeptSelectionGoesWhenAClickPlacesTheCaret)
 {
@@ -619,11 +613,7 @@ struct GlyphKey
     QSize size;
 };
 
-void PrintTo(const GlyphKey &row, std::ostream *out) { *out << row.name; }
-
-class GlyphKeys : public ::testing::TestWithParam<GlyphKey>
-{
-};
+using GlyphKeys = ::testing::TestWithParam<GlyphKey>;
 
 // Drawn centred, the ground painted as the face: no red and no white ground shows.
 TEST_P(GlyphKeys, ShowTheSignOnTheFaceWithoutItsGround)
@@ -659,7 +649,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, GlyphKeys,
                                            GlyphKey{
                                                "Reciprocal", 23, qRgb(255, 255, 255), {22, 24}},
                                            GlyphKey{"Power", 24, qRgb(255, 255, 255), {36, 29}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         TestRows::ByName);
 
 // A key as drawn, raised or held down by the mouse.
 QImage KeyAsDrawn(TBitBtn *key, bool held)

@@ -38,9 +38,7 @@ std::string EndingName(Ending ending)
 
 void PrintTo(Ending ending, std::ostream *out) { *out << EndingName(ending); }
 
-class Lifecycle : public ::testing::TestWithParam<Ending>
-{
-};
+using Lifecycle = ::testing::TestWithParam<Ending>;
 
 TEST_P(Lifecycle, StartsInOrderAndShutsDownLastMadeFirst)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
+#include "tests/support/named_rows.h"
 
 #include <QFile>
 #include <QIcon>
@@ -16,6 +17,8 @@
 #include <cstring>
 
 namespace {
+
+using TestRows::PrintTo;
 
 QByteArray Resource(const QString &path)
 {
@@ -45,11 +48,7 @@ struct Picture
     bool twoColours; // a key glyph: its sign and its ground
 };
 
-void PrintTo(const Picture &row, std::ostream *out) { *out << row.name; }
-
-class Pictures : public ::testing::TestWithParam<Picture>
-{
-};
+using Pictures = ::testing::TestWithParam<Picture>;
 
 // Uncompressed device-independent bitmaps of 24 bits per pixel, at their pixel sizes.
 TEST_P(Pictures, AreUncompressed24BitBitmapsOfTheirSize)
@@ -84,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Picture{"SquareRoot", ":/pictures/square_root.bmp", 24, 27, true},
                       Picture{"Reciprocal", ":/pictures/reciprocal.bmp", 22, 24, true},
                       Picture{"Power", ":/pictures/power.bmp", 36, 29, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(Glyphs, GroundsAreRedAndWhite)
 {

@@ -3,6 +3,7 @@
 // more under LC_ALL=C, where they stay English.
 #include "tests/support/gui_harness.h"
 
+#include "tests/support/named_rows.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"
@@ -18,12 +19,13 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 struct ContextMenuCase
 {
     const char *name;
     std::function<std::unique_ptr<QMenu>()> menu;
 };
-void PrintTo(const ContextMenuCase &row, std::ostream *out) { *out << row.name; }
 
 // The commands of a context menu as shown, without access-key marks and shortcuts.
 QStringList Commands(QMenu &menu)
@@ -35,9 +37,7 @@ QStringList Commands(QMenu &menu)
     return commands;
 }
 
-class ContextMenus : public ::testing::TestWithParam<ContextMenuCase>
-{
-};
+using ContextMenus = ::testing::TestWithParam<ContextMenuCase>;
 
 TEST_P(ContextMenus, SpeakTheUsersLanguage)
 {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContextMenuCase{
             "AboutText",
             [] { return std::unique_ptr<QMenu>(Form3->Memo1->createStandardContextMenu()); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    TestRows::ByName);
 
 TEST(Translations, FaultMessagesStayEnglish)
 {
