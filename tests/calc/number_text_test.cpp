@@ -1,3 +1,4 @@
+#include "tests/calc/double_evaluation.h"
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/loop_share.h"
 
@@ -169,39 +170,44 @@ class FloatToStrWrites : public SeparatorTest, public ::testing::WithParamInterf
 
 TEST_P(FloatToStrWrites, TheText) { EXPECT_EQ(FloatToStr(GetParam().value), GetParam().text); }
 
+// The doubles that the registers hold, widened exactly as the core passes them (Widened), and
+// extended values beyond them.
 INSTANTIATE_TEST_SUITE_P(
     Values, FloatToStrWrites,
     ::testing::Values(
         WrittenValue{"Zero", 0.0L, "0"}, WrittenValue{"NegativeZero", -0.0L, "0"},
         WrittenValue{"Seven", 7.0L, "7"}, WrittenValue{"Hundred", 100.0L, "100"},
         WrittenValue{"TwoAndAHalf", 2.5L, "2,5"}, WrittenValue{"MinusTwoAndAHalf", -2.5L, "-2,5"},
-        WrittenValue{"OneThird", 1.0 / 3.0, "0,333333333333333"},
-        WrittenValue{"TwoThirds", 2.0 / 3.0, "0,666666666666667"},
-        WrittenValue{"PointOnePlusPointTwo", 0.1 + 0.2, "0,3"},
-        WrittenValue{"SquareRootOfTwo", 1.4142135623730951, "1,4142135623731"},
-        WrittenValue{"Pi", 3.141592653589793, "3,14159265358979"},
-        WrittenValue{"FixedFraction", 12345.678, "12345,678"},
-        WrittenValue{"TenToFourteen", 1E14, "100000000000000"},
-        WrittenValue{"FifteenNines", 999999999999999.0, "999999999999999"},
-        WrittenValue{"RoundsUpToTenToFourteen", 99999999999999.98, "100000000000000"},
-        WrittenValue{"TenToFifteen", 1E15, "1E15"},
-        WrittenValue{"RoundsUpToTenToFifteen", 999999999999999.5, "1E15"},
-        WrittenValue{"SixteenDigits", 1234567890123456.0, "1,23456789012346E15"},
-        WrittenValue{"SixteenthDigitFiveRoundsUp", 1234567890123445.0, "1,23456789012345E15"},
-        WrittenValue{"EighteenDigits", 123456789012345678.0, "1,23456789012346E17"},
-        WrittenValue{"TenToTwenty", 1E20, "1E20"}, WrittenValue{"OneThousandth", 0.001, "0,001"},
-        WrittenValue{"FixedFormLimit", 0.0001, "0,0001"},
-        WrittenValue{"FifteenDigitsSmall", 0.000123456789012345, "0,000123456789012345"},
-        WrittenValue{"RoundsUpToFixedFormLimit", 9.999999999999999E-5, "0,0001"},
-        WrittenValue{"TenToMinusFive", 0.00001, "1E-5"},
-        WrittenValue{"MinusTenToMinusFive", -0.00001, "-1E-5"},
-        WrittenValue{"SmallWithFraction", 0.000012345, "1,2345E-5"},
-        WrittenValue{"SevenDigitsDown", 1.5E-7, "1,5E-7"},
-        WrittenValue{"TenToMinus300", 1E-300, "1E-300"},
-        WrittenValue{"LargestDouble", std::numeric_limits<double>::max(), "1,79769313486232E308"},
-        WrittenValue{"SmallestSubnormalDouble", std::numeric_limits<double>::denorm_min(),
+        WrittenValue{"OneThird", Widened(1.0 / 3.0), "0,333333333333333"},
+        WrittenValue{"TwoThirds", Widened(2.0 / 3.0), "0,666666666666667"},
+        WrittenValue{"PointOnePlusPointTwo", SumOfDoubles(0.1, 0.2), "0,3"},
+        WrittenValue{"SquareRootOfTwo", Widened(1.4142135623730951), "1,4142135623731"},
+        WrittenValue{"Pi", Widened(3.141592653589793), "3,14159265358979"},
+        WrittenValue{"FixedFraction", Widened(12345.678), "12345,678"},
+        WrittenValue{"TenToFourteen", Widened(1E14), "100000000000000"},
+        WrittenValue{"FifteenNines", Widened(999999999999999.0), "999999999999999"},
+        WrittenValue{"RoundsUpToTenToFourteen", Widened(99999999999999.98), "100000000000000"},
+        WrittenValue{"TenToFifteen", Widened(1E15), "1E15"},
+        WrittenValue{"RoundsUpToTenToFifteen", Widened(999999999999999.5), "1E15"},
+        WrittenValue{"SixteenDigits", Widened(1234567890123456.0), "1,23456789012346E15"},
+        WrittenValue{"SixteenthDigitFiveRoundsUp", Widened(1234567890123445.0),
+                     "1,23456789012345E15"},
+        WrittenValue{"EighteenDigits", Widened(123456789012345678.0), "1,23456789012346E17"},
+        WrittenValue{"TenToTwenty", Widened(1E20), "1E20"},
+        WrittenValue{"OneThousandth", Widened(0.001), "0,001"},
+        WrittenValue{"FixedFormLimit", Widened(0.0001), "0,0001"},
+        WrittenValue{"FifteenDigitsSmall", Widened(0.000123456789012345), "0,000123456789012345"},
+        WrittenValue{"RoundsUpToFixedFormLimit", Widened(9.999999999999999E-5), "0,0001"},
+        WrittenValue{"TenToMinusFive", Widened(0.00001), "1E-5"},
+        WrittenValue{"MinusTenToMinusFive", Widened(-0.00001), "-1E-5"},
+        WrittenValue{"SmallWithFraction", Widened(0.000012345), "1,2345E-5"},
+        WrittenValue{"SevenDigitsDown", Widened(1.5E-7), "1,5E-7"},
+        WrittenValue{"TenToMinus300", Widened(1E-300), "1E-300"},
+        WrittenValue{"LargestDouble", Widened(std::numeric_limits<double>::max()),
+                     "1,79769313486232E308"},
+        WrittenValue{"SmallestSubnormalDouble", Widened(std::numeric_limits<double>::denorm_min()),
                      "4,94065645841247E-324"},
-        WrittenValue{"NeedsExactEighteenDigits", 286124127.7399655, "286124127,739965"},
+        WrittenValue{"NeedsExactEighteenDigits", Widened(286124127.7399655), "286124127,739965"},
         WrittenValue{"SubnormalExtended", SmallestSubnormalExtended(), "0"},
         WrittenValue{"LargestExtended", LargestExtended(), "1,18973149535723E4932"},
         WrittenValue{"TenTo400", Ext("1E400"), "1E400"},
@@ -210,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"SmallestNormalExtended", ExtendedMath::FromBits(1, 1ull << 63),
                      "3,36210314311209E-4932"},
         WrittenValue{"NegativeBeyondDouble", Ext("-2.5E-1000"), "-2,5E-1000"},
-        WrittenValue{"Infinity", std::numeric_limits<double>::infinity(), "INF"},
-        WrittenValue{"NegativeInfinity", -std::numeric_limits<double>::infinity(), "-INF"},
-        WrittenValue{"NotANumber", -std::numeric_limits<double>::quiet_NaN(), "NAN"}),
+        WrittenValue{"Infinity", Widened(std::numeric_limits<double>::infinity()), "INF"},
+        WrittenValue{"NegativeInfinity", Widened(-std::numeric_limits<double>::infinity()), "-INF"},
+        WrittenValue{"NotANumber", Widened(-std::numeric_limits<double>::quiet_NaN()), "NAN"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A signalling NaN raises the invalid-operation flag wherever it is compared.
@@ -338,7 +344,7 @@ TEST_F(LocaleTest, RussianLocaleGivesCommaAndItsTexts)
     ReadDecimalSeparator(true);
     EXPECT_EQ(DecimalSeparator, ",");
     EXPECT_EQ(StrToFloat("2,5"), 2.5L);
-    EXPECT_EQ(FloatToStr(1.0 / 3.0), "0,333333333333333");
+    EXPECT_EQ(FloatToStr(Widened(1.0 / 3.0)), "0,333333333333333");
     EXPECT_EQ(RefusalOf("2.5", StrToFloat), "'2.5' is not a valid floating point value");
 }
 
