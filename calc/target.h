@@ -18,6 +18,15 @@
 //   (the compiler says so: arm64, s390x, ppc64el, riscv64).
 // - BRUSVENA_BUILTIN_INT128: the compiler has an unsigned 128-bit integer type (the 64-bit
 //   targets); elsewhere (armhf, i386) the core's UInt128 is two 64-bit halves.
+//
+// Doubles on 32-bit x86 without SSE2 math are computed on the x87 unit (FLT_EVAL_METHOD 2),
+// and when a double expression is rounded to double depends on the compiler's mode: GCC 13 and
+// later under strict ISO C++ evaluate double literals and operations in the extended format
+// and round them on assignment (-fexcess-precision=standard); GCC 12 has only the "fast" mode
+// for C++, where a result may keep extended digits in a register past its assignment. The
+// core's bits depend on neither, so no mode is set: it computes in Extended and rounds to
+// double by casts alone, its double constants are exact, and its own double arithmetic (the
+// fused power paths) is built on x86 only with SSE2 math. The i386 tests hold under both modes.
 #if defined(__x86_64__) || defined(__i386__)
 #define BRUSVENA_X86 1
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,

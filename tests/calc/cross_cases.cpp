@@ -1,6 +1,7 @@
 #include "tests/calc/cross_cases.h"
 
 #include "tests/calc/committed_table.h"
+#include "tests/calc/double_evaluation.h"
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/key_player.h"
 
@@ -295,9 +296,12 @@ void AddConversionCases(std::vector<CrossCase> &cases, std::mt19937_64 &random)
         const double any = std::bit_cast<double>(random());
         cases.push_back({"write", HexOf(any)});
     }
-    for (double x : {0.0, -0.0, 1.0 / 3.0, 2.0 / 3.0, 0.1 + 0.2, 1E15, 999999999999999.5,
-                     99999999999999.98, 9.999999999999999E-5, 1.7976931348623157e308,
-                     4.9406564584124654e-324, 1234567890123445.0, HUGE_VAL, -HUGE_VAL})
+    // 1/3 and 2/3 lie far from a midpoint of doubles: rounded through the extended format or
+    // not, they are the same doubles (tests/calc/double_evaluation.h).
+    for (double x :
+         {0.0, -0.0, 1.0 / 3.0, 2.0 / 3.0, SumOfDoubles(0.1, 0.2), 1E15, 999999999999999.5,
+          99999999999999.98, 9.999999999999999E-5, 1.7976931348623157e308, 4.9406564584124654e-324,
+          1234567890123445.0, HUGE_VAL, -HUGE_VAL})
         cases.push_back({"write", HexOf(x)});
     for (const char *text :
          {"3",          " 3",         "+3",          "-3",         "007",         "-0",

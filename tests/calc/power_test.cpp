@@ -1,3 +1,4 @@
+#include "tests/calc/double_evaluation.h"
 #include "tests/calc/loop_share.h"
 
 #include "calc/faults.h"
@@ -36,6 +37,8 @@ struct Chain
 // once (the remainders are exact but for subnormal quotients).
 double RoundedOnce(double r, double b, bool divide)
 {
+    r = AsDouble(r);
+    b = AsDouble(b);
 #if FLT_EVAL_METHOD == 0
     return divide ? r / b : r * b;
 #else
@@ -55,8 +58,13 @@ double RoundedOnce(double r, double b, bool divide)
 #endif
 }
 
+// The comparisons take the operands as the power's callers pass them, doubles: a test's operand
+// computed in place may still hold extended digits where doubles are computed on the x87 unit
+// (tests/calc/double_evaluation.h).
 Chain PlainLoop(double result, double base, std::uint32_t steps, bool divide = false)
 {
+    result = AsDouble(result);
+    base = AsDouble(base);
     for (std::uint32_t k = 1; k <= steps; ++k) {
         const Extended next =
             divide ? Extended(result) / Extended(base) : Extended(result) * Extended(base);
@@ -70,6 +78,8 @@ Chain PlainLoop(double result, double base, std::uint32_t steps, bool divide = f
 
 Chain RunPower(double result, double base, std::uint32_t steps, bool divide = false)
 {
+    result = AsDouble(result);
+    base = AsDouble(base);
     try {
         (divide ? DivideRepeatedly : MultiplyRepeatedly)(result, base, steps);
     } catch (const EOverflow &) {
@@ -277,7 +287,8 @@ TEST_P(PowerPaths, DoubleRoundingOfAKnownProduct)
     double result = 1.0;
     MultiplyRepeatedly(result, 1.424, 3);
     EXPECT_EQ(result, 2.8875530239999998);
-    EXPECT_EQ(1.424 * 1.424 * 1.424, 2.8875530239999994); // one rounding a step
+    EXPECT_EQ(RoundedOnce(RoundedOnce(1.424, 1.424, false), 1.424, false),
+              2.8875530239999994); // one rounding a step
 }
 
 TEST_P(PowerPaths, ChainsEqualThePlainLoop)
