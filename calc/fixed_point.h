@@ -81,12 +81,13 @@ template<class L> constexpr int BitLength(const L &a)
     return used == 0 ? 0 : static_cast<int>(64 * (used - 1)) + std::bit_width(a[used - 1]);
 }
 
-// The product a b to within n units below, for n limbs: the partial products a[i] b[j] of
-// the columns from n - 1 up, that is, all but the ones that lie wholly below the last unit.
-// The ones left out sum to less than n - 1 units (n - 1 of them in column n - 2, each below
-// 2^128 - 2^65 of its place, which outweighs everything lower), and the part of column n - 1
-// cut off is below one more: the result is short of a b by less than n units, never above
-// it. The high limbs of b that are 0 are skipped: the inner terms of the series are small.
+// The product a b to within a few units below, for n limbs: the partial products a[i] b[j]
+// of the columns from n - 1 up, that is, all but the ones that lie wholly below the last unit.
+// Those left out come to less than k units, k the nonzero limbs of a below its top one (each
+// row gives at most one to column n - 2, below 2^128 - 2^65 of its place, which outweighs
+// everything lower), and the part of column n - 1 cut off is below one more: the result is
+// short of a b by less than k + 1 <= n units, never above it. The high limbs of b that are 0
+// are skipped: the inner terms of the series are small.
 namespace Detail {
 
 // The columns from n - 1 up of the product of a (n limbs) and the lower `used` limbs of b,
@@ -131,9 +132,8 @@ FixedShortProductOf(const FixedLimbs<N> &a, const FixedLimbs<N> &b, std::size_t 
                     std::index_sequence<Used...>)
 {
     FixedLimbs<N> out{};
-    static_cast<void>(((used == Used + 1 ? (out = FixedShortProduct<N, Used + 1>(a, b), true)
-                                         : false) ||
-                       ...));
+    static_cast<void>(
+        ((used == Used + 1 ? (out = FixedShortProduct<N, Used + 1>(a, b), true) : false) || ...));
     return out;
 }
 
@@ -176,4 +176,3 @@ template<class L> ScaledFraction<L> MultiplyBy(const L &a, std::uint64_t m)
 }
 
 } // namespace FixedPoint
-

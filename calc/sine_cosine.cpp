@@ -23,9 +23,9 @@
 // argument: for a nonzero x the sine and cosine are transcendental (Lindemann), so the true
 // value lies some distance delta > 0 from the midpoint, while the bound at n limbs, below
 // (n + 1) (64 n + 1) units of 2^(-64 n) (at most 64 n steps), falls below delta once n is
-// large enough; the rounding is then settled. No rounding is returned unsettled. (With some 2^70 arguments in
-// the range, the nearest a result comes to a midpoint is expected around 2^-70 of a last
-// place, which 4 limbs settle; 8 and more are never expected to be needed.)
+// large enough; the rounding is then settled. No rounding is returned unsettled. (With some 2^70
+// arguments in the range, the nearest a result comes to a midpoint is expected around 2^-70 of a
+// last place, which 4 limbs settle; 8 and more are never expected to be needed.)
 //
 // Below 2^-32 the results are known in closed form (see ClosedForm).
 
@@ -165,31 +165,41 @@ template<class L> L SquareOf(std::uint64_t m, int biased, L y)
 constexpr std::uint64_t kFiveEighths = 0xA000000000000000ull;
 
 // How far r = 1 - y t, as computed, may lie from the true value, in eighths of a unit, for
-// n limbs and `steps` steps of Horner's rule, the coefficients c_1 = 1/first!, c_2 =
-// 1/(first + 2)!, .... With y rounded down by e < 1 unit, c_k by g_k < 1, each product
-// short by p_k < n (FixedPoint::ShortProduct), t_k the computed partial sums (t_k <= c_k) and
-// d_k their errors (d_0 that of r):
+// `steps` steps of Horner's rule on the coefficients c_1 = 1/first!, c_2 = 1/(first + 2)!,
+// .... With y rounded down by e < 1 unit, c_k by g_k < 1, each product short by p_k < q
+// units (FixedPoint::ShortProduct), t_k the computed partial sums (t_k <= c_k) and d_k their
+// errors (d_0 that of r, where g_0 = 0):
 //
-//     d_k = (p_k - g_k) + e t_(k+1) - y d_(k+1),    |p_k - g_k| < n,  e t_(k+1) < c_(k+1),
+//     d_k = (p_k + e t_(k+1)) - g_k - y d_(k+1),    0 <= p_k + e t_(k+1) < q + c_(k+1),
 //
-// with g_0 = 0, c_0 = 1 for r itself. The innermost partial sum is its coefficient, short by
-// less than a unit, and the terms left out are below a unit (all coefficients kept) or bring
-// less than 1/8 unit to r (HornerSteps). So
+// so d_0 = sum of (-y)^k (p_k + e t_(k+1) - g_k): the positive parts count at even k, the
+// negative ones (g_k < 1) at odd k, and the other way round for -d_0. The innermost partial
+// sum is its coefficient, short by less than a unit, and the terms left out are below a unit
+// (all coefficients kept) or bring less than 1/8 unit to r (HornerSteps). For y < Y < 1:
 //
-//     |d_0| < sum over k < steps of y^k (n + c_(k+1)) + y^steps + 1/8
-//           < n / (1 - Y) + c_1 + Y c_2 / (1 - Y) + 1/8            for y < Y < 1,
+//     |d_0| < (q + Y) / (1 - Y^2) + c_1 + Y^2 c_3 / (1 - Y^2) + 1/8,
 //
-// and for any y < 1 below (n + c_1) (steps + 1) + 1/8. The keys' angles, |x| <= pi/4 and an
-// ulp or two, have y < 0.617 < 5/8: n 8/3 + 1/6 + 1/72 + 1/8 for the sine (5.64 units at 2
-// limbs), n 8/3 + 1/2 + 5/72 + 1/8 for the cosine (6.03).
-constexpr std::uint64_t ErrorBoundEighths(Function f, std::size_t limbs, bool belowFiveEighths,
+// and for any y < 1, below (q + c_1) (steps + 1) + 1/8. The keys' angles, |x| <= pi/4 and an
+// ulp or two, have y < 0.617 < Y = 5/8: with q = 2 (2 limbs) 4.60 units for the sine and 4.93
+// for the cosine; with q = 3 (4 limbs and more: y is exact there and has 3 limbs at most),
+// 6.24 and 6.57. The Y^2 c_3 term is below 1/1000, and 2/117 eighths covers it.
+constexpr std::uint64_t ErrorBoundEighths(Function f, std::uint64_t q, bool belowFiveEighths,
                                           int steps)
 {
-    const auto n = static_cast<std::uint64_t>(limbs);
-    if (belowFiveEighths) // (192 n + 22) / 9 and (192 n + 50) / 9, rounded up
-        return (192 * n + (f == Function::Sine ? 22 : 50) + 8) / 9;
-    // (8 n + 8 c_1) (steps + 1) + 1 with 8 c_1 = 4/3 or 4, rounded up.
-    return (8 * n + (f == Function::Sine ? 2 : 4)) * static_cast<std::uint64_t>(steps + 1) + 1;
+    if (belowFiveEighths) // 8 (64 q + 40) / 39 + 8 c_1 + 1 + 2/117, rounded up
+        return (1536 * q + (f == Function::Sine ? 1235 : 1547) + 116) / 117;
+    // (8 q + 8 c_1) (steps + 1) + 1 with 8 c_1 = 4/3 or 4, rounded up.
+    return (8 * q + (f == Function::Sine ? 2 : 4)) * static_cast<std::uint64_t>(steps + 1) + 1;
+}
+
+// The bound q on the shortfall of ShortProduct(y, t): one more than the nonzero limbs of y
+// below its top one.
+template<class L> std::uint64_t ProductShortfall(const L &y)
+{
+    std::uint64_t q = 1;
+    for (std::size_t k = 0; k + 1 < y.size(); ++k)
+        q += y[k] != 0 ? 1 : 0;
+    return q;
 }
 
 // r = 1 - y t for the series of f, and its error bound.
@@ -209,7 +219,7 @@ Series<L> EvaluateSeries(Function f, const InverseFactorials<L> &c, const L &y, 
         t = FixedPoint::Subtract(c.value[j], FixedPoint::ShortProduct(y, t));
     const L r = FixedPoint::Subtract(FixedPoint::ZeroLike(y), FixedPoint::ShortProduct(y, t));
     const bool below = y[y.size() - 1] < kFiveEighths;
-    return {r, ErrorBoundEighths(f, y.size(), below, steps)};
+    return {r, ErrorBoundEighths(f, ProductShortfall(y), below, steps)};
 }
 
 template<class L> int StepsFor(Function f, const InverseFactorials<L> &c, const L &y)
@@ -313,7 +323,8 @@ template<class L> Evaluated CosineAt(const Precision<L> &precision, std::uint64_
     return {r.significand, kBias - 1 + (r.carry ? 1 : 0), r.decided};
 }
 
-template<class L> Evaluated EvaluateAt(Function f, const Precision<L> &p, std::uint64_t m, int biased)
+template<class L>
+Evaluated EvaluateAt(Function f, const Precision<L> &p, std::uint64_t m, int biased)
 {
     return f == Function::Sine ? SineAt(p, m, biased) : CosineAt(p, m, biased);
 }

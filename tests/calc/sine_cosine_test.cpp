@@ -1,10 +1,14 @@
 // The extended sine and cosine on every processor: the committed table of MPFR's roundings
-// bit for bit, and the answers outside the series (NaNs, infinities, outside the range).
+// bit for bit, the arguments that only a retry settles, and the answers outside the series
+// (NaNs, infinities, outside the range).
+#include "tests/calc/settling_cases.h"
 #include "tests/calc/sine_cosine_table.h"
 
 #include "calc/sine_cosine.h"
 
 #include <gtest/gtest.h>
+
+void PrintTo(const SettlingCase &row, std::ostream *out) { *out << ExtendedHex(row.x); }
 
 namespace {
 
@@ -77,6 +81,33 @@ const ClosedCase kClosedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SineCosine, ClosedAnswer, ::testing::ValuesIn(kClosedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class SettlingPrecision : public ::testing::TestWithParam<SettlingCase>
+{
+};
+
+TEST_P(SettlingPrecision, SettledThereWithMpfrsRounding)
+{
+    const SettlingCase &row = GetParam();
+    const SettledRounding sine = SettleSine(row.x);
+    const SettledRounding cosine = SettleCosine(row.x);
+    EXPECT_TRUE(Equal(sine.value, row.sine));
+    EXPECT_EQ(sine.limbs, row.sineLimbs);
+    EXPECT_TRUE(Equal(cosine.value, row.cosine));
+    EXPECT_EQ(cosine.limbs, row.cosineLimbs);
+    EXPECT_TRUE(Equal(RoundedSine(row.x), row.sine));
+    EXPECT_TRUE(Equal(RoundedCosine(row.x), row.cosine));
+    // The precision below the settling one leaves it open.
+    if (row.sineLimbs > 2) {
+        EXPECT_FALSE(RoundedSineAt(row.x, row.sineLimbs / 2).decided);
+    }
+    if (row.cosineLimbs > 2) {
+        EXPECT_FALSE(RoundedCosineAt(row.x, row.cosineLimbs / 2).decided);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SineCosine, SettlingPrecision, ::testing::ValuesIn(kSettlingCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

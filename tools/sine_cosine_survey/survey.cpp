@@ -2,7 +2,8 @@
 // keys? Draws arguments, compares sinl, cosl and the core's RoundedSine and RoundedCosine with
 // MPFR's correctly rounded results, and prints per function how many are misrounded, the
 // largest error in units in the last place, and how many arguments each working precision of
-// the core's functions settled (none: the closed forms below 2^-32). Two kinds of arguments, `count` of each:
+// the core's functions settled (none: the closed forms below 2^-32). Two kinds of arguments,
+// `count` of each:
 // - keys: random angle texts in degrees, read and reduced as the keys do (the radians they
 //   take the sine and cosine of);
 // - uniform: extended values uniform in [-pi/4, pi/4].
