@@ -403,11 +403,10 @@ SettledRounding Settle(Function f, ExtendedBits x)
     const Closed closed = ClosedForm(f, x);
     if (closed.found)
         return {closed.value, 0};
-    for (int limbs = kFastLimbs;; limbs *= 2) {
+    return SettleWith([&](int limbs) {
         const Evaluated e = EvaluateWith(f, limbs, x);
-        if (e.decided)
-            return {BitsOf(f, x, e), limbs};
-    }
+        return RoundingAttempt{BitsOf(f, x, e), e.decided};
+    });
 }
 
 SeriesEvaluation SeriesOf(Function f, ExtendedBits x, int limbs)

@@ -44,6 +44,16 @@ struct RoundingAttempt
 RoundingAttempt RoundedSineAt(ExtendedBits x, int limbs);
 RoundingAttempt RoundedCosineAt(ExtendedBits x, int limbs);
 
+// The retries: attempt(limbs) at 2 limbs, then twice as many each time, until one settles.
+template<class Attempt> SettledRounding SettleWith(Attempt attempt)
+{
+    for (int limbs = 2;; limbs *= 2) {
+        const RoundingAttempt a = attempt(limbs);
+        if (a.decided)
+            return {a.value, limbs};
+    }
+}
+
 // The series at one working precision, for 2^-32 <= |x| < 1 (empty elsewhere): sin |x| / |x|
 // and cos x, fractions of `limbs` words (least significant first, times 2^(-64 limbs)), within
 // boundEighths / 8 units of the last word of the true value.

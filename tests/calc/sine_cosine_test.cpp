@@ -107,6 +107,27 @@ TEST_P(SettlingPrecision, SettledThereWithMpfrsRounding)
     }
 }
 
+// No argument is known to need more than 4 limbs: the retries' own course, on evaluations that
+// stay open up to a given precision. Each is asked once, in order, and the first settled one
+// is the answer, however far up.
+TEST(SettleWith, GoesOnUntilAPrecisionSettles)
+{
+    for (int settling : {2, 4, 8, 16, 32, 64, 1024}) {
+        std::vector<int> asked;
+        const SettledRounding r = SettleWith([&](int limbs) {
+            asked.push_back(limbs);
+            return RoundingAttempt{{0x3FFE, static_cast<std::uint64_t>(limbs)}, limbs >= settling};
+        });
+        EXPECT_EQ(r.limbs, settling);
+        EXPECT_EQ(r.value.significand, static_cast<std::uint64_t>(settling));
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), 2);
+        EXPECT_EQ(asked.back(), settling);
+        for (std::size_t k = 1; k < asked.size(); ++k)
+            EXPECT_EQ(asked[k], 2 * asked[k - 1]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SineCosine, SettlingPrecision, ::testing::ValuesIn(kSettlingCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
