@@ -36,7 +36,7 @@ template<class L> constexpr L ZeroLike(const L &a)
 }
 
 // a - b modulo 1 (so 0 - b is 1 - b).
-template<class L> constexpr L Subtract(const L &a, const L &b)
+template<class L> [[gnu::always_inline]] constexpr L Subtract(const L &a, const L &b)
 {
     L out = ZeroLike(a);
     std::uint64_t borrow = 0;
@@ -139,7 +139,7 @@ FixedShortProductOf(const FixedLimbs<N> &a, const FixedLimbs<N> &b, std::size_t 
 
 } // namespace Detail
 
-template<class L> inline L ShortProduct(const L &a, const L &b)
+template<class L> [[gnu::always_inline]] inline L ShortProduct(const L &a, const L &b)
 {
     const std::size_t used = UsedLimbs(b);
     if constexpr (std::is_same_v<L, Limbs>) {

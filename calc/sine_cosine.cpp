@@ -287,40 +287,79 @@ template<class L> Series<L> SeriesAt(Function f, const Precision<L> &p, std::uin
     return EvaluateSeries(f, p.factorials, y, StepsFor(f, p.factorials, y));
 }
 
-// sin |x| = |x| s rounded, s = 1 - y t in (0.84, 1).
-template<class L> Evaluated SineAt(const Precision<L> &precision, std::uint64_t m, int biased)
+// Both series on one y, their steps interleaved: two independent chains of products, which
+// the processor overlaps. The same values as SeriesAt's.
+template<class L> struct BothSeries
 {
-    const Series<L> s = SeriesAt(Function::Sine, precision, m, biased);
+    Series<L> sine;
+    Series<L> cosine;
+};
+
+template<class L> BothSeries<L> BothSeriesAt(const Precision<L> &p, std::uint64_t m, int biased)
+{
+    const InverseFactorials<L> &c = p.factorials;
+    const L y = SquareOf(m, biased, p.zero);
+    const int sineSteps = StepsFor(Function::Sine, c, y);
+    const int cosineSteps = StepsFor(Function::Cosine, c, y);
+    // Step k takes 1/(3 + 2 k)! for the sine, 1/(2 + 2 k)! for the cosine.
+    L s = c.value[3 + 2 * (sineSteps - 1)];
+    L t = c.value[2 + 2 * (cosineSteps - 1)];
+    for (int k = std::max(sineSteps, cosineSteps) - 2; k >= 0; --k) {
+        if (k < sineSteps - 1)
+            s = FixedPoint::Subtract(c.value[3 + 2 * k], FixedPoint::ShortProduct(y, s));
+        if (k < cosineSteps - 1)
+            t = FixedPoint::Subtract(c.value[2 + 2 * k], FixedPoint::ShortProduct(y, t));
+    }
+    const L zero = FixedPoint::ZeroLike(y);
+    const std::uint64_t q = ProductShortfall(y);
+    const bool below = y[y.size() - 1] < kFiveEighths;
+    return {{FixedPoint::Subtract(zero, FixedPoint::ShortProduct(y, s)),
+             ErrorBoundEighths(Function::Sine, q, below, sineSteps)},
+            {FixedPoint::Subtract(zero, FixedPoint::ShortProduct(y, t)),
+             ErrorBoundEighths(Function::Cosine, q, below, cosineSteps)}};
+}
+
+// sin |x| = |x| s rounded, s = 1 - y t in (0.84, 1).
+template<class L> Evaluated RoundSine(const Series<L> &s, std::uint64_t m, int biased)
+{
     // p = m s: sin |x| = p 2^(biased - 16383 - 63 - 64 n), the top bit of p at 64 n + 63 or one
-    // lower. Its error is below m times that of s: m bound / 8 units of p, rounded up.
+    // lower. Its error is below m times that of s, m bound / 8 units of p, and twice that once
+    // p is shifted up into place: m bound / 4 units either way, rounded up.
     FixedPoint::ScaledFraction<L> p = FixedPoint::MultiplyBy(s.value, m);
-    const Product128 eighths = MultiplyFull(m, s.boundEighths);
-    std::uint64_t low = (eighths.low >> 3) | (eighths.high << 61);
-    std::uint64_t high = eighths.high >> 3;
-    if ((eighths.low & 7) != 0 && ++low == 0)
+    const Product128 quarters = MultiplyFull(m, s.boundEighths);
+    std::uint64_t low = (quarters.low >> 2) | (quarters.high << 62);
+    std::uint64_t high = quarters.high >> 2;
+    if ((quarters.low & 3) != 0 && ++low == 0)
         ++high;
     int exponent = biased;
-    if ((p.top & kIntegerBit) == 0) { // shifted up one place, and the error with it
+    if ((p.top & kIntegerBit) == 0) {
         p.top = (p.top << 1) | (p.low[p.low.size() - 1] >> 63);
         for (std::size_t k = p.low.size() - 1; k > 0; --k)
             p.low[k] = (p.low[k] << 1) | (p.low[k - 1] >> 63);
         p.low[0] <<= 1;
-        high = (high << 1) | (low >> 63);
-        low <<= 1;
         --exponent;
     }
     const Rounding r = RoundNearest(p.top, p.low, p.low.size(), Product128{high, low});
     return {r.significand, exponent + (r.carry ? 1 : 0), r.decided};
 }
 
-// cos x = c rounded, c in (0.54, 1): its top limb is the significand of a value in [1/2, 1).
-template<class L> Evaluated CosineAt(const Precision<L> &precision, std::uint64_t m, int biased)
+template<class L> Evaluated SineAt(const Precision<L> &precision, std::uint64_t m, int biased)
 {
-    const Series<L> c = SeriesAt(Function::Cosine, precision, m, biased);
+    return RoundSine(SeriesAt(Function::Sine, precision, m, biased), m, biased);
+}
+
+// cos x = c rounded, c in (0.54, 1): its top limb is the significand of a value in [1/2, 1).
+template<class L> Evaluated RoundCosine(const Series<L> &c)
+{
     const std::size_t top = c.value.size() - 1;
     const Rounding r =
         RoundNearest(c.value[top], c.value, top, Product128{0, (c.boundEighths + 7) / 8});
     return {r.significand, kBias - 1 + (r.carry ? 1 : 0), r.decided};
+}
+
+template<class L> Evaluated CosineAt(const Precision<L> &precision, std::uint64_t m, int biased)
+{
+    return RoundCosine(SeriesAt(Function::Cosine, precision, m, biased));
 }
 
 template<class L>
@@ -434,6 +473,23 @@ RoundingAttempt RoundedSineAt(ExtendedBits x, int limbs)
 RoundingAttempt RoundedCosineAt(ExtendedBits x, int limbs)
 {
     return Attempt(Function::Cosine, x, limbs);
+}
+
+SineCosineBits RoundedSineCosine(ExtendedBits x)
+{
+    const Closed sine = ClosedForm(Function::Sine, x);
+    const Closed cosine = ClosedForm(Function::Cosine, x);
+    if (sine.found || cosine.found)
+        return {sine.found ? sine.value : RoundedSine(x),
+                cosine.found ? cosine.value : RoundedCosine(x)};
+    const std::uint64_t m = x.significand;
+    const int biased = x.signExponent & kExponentMask;
+    const BothSeries<FastLimbs> both =
+        BothSeriesAt(Precision<FastLimbs>{kFastFactorials, FastLimbs{}}, m, biased);
+    const Evaluated s = RoundSine(both.sine, m, biased);
+    const Evaluated c = RoundCosine(both.cosine);
+    return {s.decided ? BitsOf(Function::Sine, x, s) : RoundedSine(x),
+            c.decided ? BitsOf(Function::Cosine, x, c) : RoundedCosine(x)};
 }
 
 SeriesEvaluation SineSeriesAt(ExtendedBits x, int limbs)

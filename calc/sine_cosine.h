@@ -21,6 +21,14 @@
 ExtendedBits RoundedSine(ExtendedBits x);
 ExtendedBits RoundedCosine(ExtendedBits x);
 
+// Both at once, as the keys take them: the same results, in about the time of one.
+struct SineCosineBits
+{
+    ExtendedBits sine;
+    ExtendedBits cosine;
+};
+SineCosineBits RoundedSineCosine(ExtendedBits x);
+
 // For the tests and the measurements, which reach the slower precisions through these.
 
 // The rounding and the working precision that settled it: `limbs` 64-bit words (2, then 4,

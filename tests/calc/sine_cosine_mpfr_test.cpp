@@ -25,14 +25,17 @@ namespace {
 {
     const ExtendedBits sine = RoundedSine(x);
     const ExtendedBits cosine = RoundedCosine(x);
+    const SineCosineBits both = RoundedSineCosine(x);
     const ExtendedBits wantSine = Oracle::Sine(x);
     const ExtendedBits wantCosine = Oracle::Cosine(x);
-    if (SameBits(sine, wantSine) && SameBits(cosine, wantCosine))
+    if (SameBits(sine, wantSine) && SameBits(cosine, wantCosine) && SameBits(both.sine, sine) &&
+        SameBits(both.cosine, cosine))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "x " << ExtendedHex(x) << ": sin " << ExtendedHex(sine) << ", MPFR "
            << ExtendedHex(wantSine) << "; cos " << ExtendedHex(cosine) << ", MPFR "
-           << ExtendedHex(wantCosine);
+           << ExtendedHex(wantCosine) << "; both at once " << ExtendedHex(both.sine) << ", "
+           << ExtendedHex(both.cosine);
 }
 
 // BRUSVENA_TRIG_SEED sets the seed of the random arguments.

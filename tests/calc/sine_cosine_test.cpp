@@ -28,9 +28,12 @@ TEST(SineCosineTable, EveryRowBitForBit)
     for (const SineCosineRow &row : rows) {
         const bool sine = Equal(RoundedSine(row.x), row.sine);
         const bool cosine = Equal(RoundedCosine(row.x), row.cosine);
+        const SineCosineBits both = RoundedSineCosine(row.x);
+        const bool together = Equal(both.sine, row.sine) && Equal(both.cosine, row.cosine);
         EXPECT_TRUE(sine) << "sin " << ExtendedHex(row.x);
         EXPECT_TRUE(cosine) << "cos " << ExtendedHex(row.x);
-        if (!(sine && cosine) && ++failures == 20)
+        EXPECT_TRUE(together) << "both " << ExtendedHex(row.x);
+        if (!(sine && cosine && together) && ++failures == 20)
             break;
     }
 }
@@ -53,6 +56,8 @@ TEST_P(ClosedAnswer, OfSineAndCosine)
 {
     EXPECT_TRUE(Equal(RoundedSine(GetParam().x), GetParam().sine));
     EXPECT_TRUE(Equal(RoundedCosine(GetParam().x), GetParam().cosine));
+    EXPECT_TRUE(Equal(RoundedSineCosine(GetParam().x).sine, GetParam().sine));
+    EXPECT_TRUE(Equal(RoundedSineCosine(GetParam().x).cosine, GetParam().cosine));
 }
 
 constexpr ExtendedBits kDefaultNan{0xFFFF, 0xC000000000000000ull};
@@ -98,6 +103,8 @@ TEST_P(SettlingPrecision, SettledThereWithMpfrsRounding)
     EXPECT_EQ(cosine.limbs, row.cosineLimbs);
     EXPECT_TRUE(Equal(RoundedSine(row.x), row.sine));
     EXPECT_TRUE(Equal(RoundedCosine(row.x), row.cosine));
+    EXPECT_TRUE(Equal(RoundedSineCosine(row.x).sine, row.sine));
+    EXPECT_TRUE(Equal(RoundedSineCosine(row.x).cosine, row.cosine));
     // The precision below the settling one leaves it open.
     if (row.sineLimbs > 2) {
         EXPECT_FALSE(RoundedSineAt(row.x, row.sineLimbs / 2).decided);
