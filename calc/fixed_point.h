@@ -139,6 +139,14 @@ FixedShortProductOf(const FixedLimbs<N> &a, const FixedLimbs<N> &b, std::size_t 
 
 } // namespace Detail
 
+// The same for a fixed size, with the limbs of b in use known: b's limbs from Used up are 0.
+template<std::size_t Used, std::size_t N>
+[[gnu::always_inline]] inline FixedLimbs<N> ShortProductUsing(const FixedLimbs<N> &a,
+                                                              const FixedLimbs<N> &b)
+{
+    return Detail::FixedShortProduct<N, Used>(a, b);
+}
+
 template<class L> [[gnu::always_inline]] inline L ShortProduct(const L &a, const L &b)
 {
     const std::size_t used = UsedLimbs(b);

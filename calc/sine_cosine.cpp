@@ -209,6 +209,23 @@ template<class L> struct Series
     std::uint64_t boundEighths;
 };
 
+// c_j - y t, for a partial sum t of the coefficients after c_j. A partial sum is at most its
+// coefficient: where the coefficients fit in the low limb, so does t, and the product of the
+// fixed size takes one limb of it, else all of them.
+template<class L>
+[[gnu::always_inline]] inline L HornerStep(const InverseFactorials<L> &c, int j, const L &y,
+                                           const L &t)
+{
+    if constexpr (InverseFactorials<L>::kFixed) {
+        constexpr std::size_t n = FixedPoint::kFixedSize<L>;
+        if (c.value[j + 2][n - 1] == 0)
+            return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProductUsing<1>(y, t));
+        return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProductUsing<n>(y, t));
+    } else {
+        return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProduct(y, t));
+    }
+}
+
 template<class L>
 Series<L> EvaluateSeries(Function f, const InverseFactorials<L> &c, const L &y, int steps)
 {
@@ -216,7 +233,7 @@ Series<L> EvaluateSeries(Function f, const InverseFactorials<L> &c, const L &y, 
     int j = first + 2 * (steps - 1);
     L t = c.value[j];
     for (j -= 2; j >= first; j -= 2)
-        t = FixedPoint::Subtract(c.value[j], FixedPoint::ShortProduct(y, t));
+        t = HornerStep(c, j, y, t);
     const L r = FixedPoint::Subtract(FixedPoint::ZeroLike(y), FixedPoint::ShortProduct(y, t));
     const bool below = y[y.size() - 1] < kFiveEighths;
     return {r, ErrorBoundEighths(f, ProductShortfall(y), below, steps)};
@@ -306,9 +323,9 @@ template<class L> BothSeries<L> BothSeriesAt(const Precision<L> &p, std::uint64_
     L t = c.value[2 + 2 * (cosineSteps - 1)];
     for (int k = std::max(sineSteps, cosineSteps) - 2; k >= 0; --k) {
         if (k < sineSteps - 1)
-            s = FixedPoint::Subtract(c.value[3 + 2 * k], FixedPoint::ShortProduct(y, s));
+            s = HornerStep(c, 3 + 2 * k, y, s);
         if (k < cosineSteps - 1)
-            t = FixedPoint::Subtract(c.value[2 + 2 * k], FixedPoint::ShortProduct(y, t));
+            t = HornerStep(c, 2 + 2 * k, y, t);
     }
     const L zero = FixedPoint::ZeroLike(y);
     const std::uint64_t q = ProductShortfall(y);

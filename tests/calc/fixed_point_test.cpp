@@ -66,6 +66,10 @@ void ExpectFixedAsGrowing(const Limbs &a, const Limbs &b, std::uint64_t m, std::
     };
     EXPECT_TRUE(same(FixedPoint::Subtract(fa, fb), FixedPoint::Subtract(a, b)));
     EXPECT_TRUE(same(FixedPoint::ShortProduct(fa, fb), FixedPoint::ShortProduct(a, b)));
+    EXPECT_TRUE(same(FixedPoint::ShortProductUsing<N>(fa, fb), FixedPoint::ShortProduct(a, b)));
+    if (FixedPoint::UsedLimbs(b) <= 1) {
+        EXPECT_TRUE(same(FixedPoint::ShortProductUsing<1>(fa, fb), FixedPoint::ShortProduct(a, b)));
+    }
     EXPECT_TRUE(same(FixedPoint::MultiplyBy(fa, m).low, FixedPoint::MultiplyBy(a, m).low));
     EXPECT_EQ(FixedPoint::MultiplyBy(fa, m).top, FixedPoint::MultiplyBy(a, m).top);
     EXPECT_TRUE(same(FixedPoint::DivideSmall(fa, d), FixedPoint::DivideSmall(a, d)));
@@ -167,8 +171,10 @@ TEST_P(FixedPointOperations, AsBigIntegerComputesThem)
     Limbs top(n, 0);
     top[n - 1] = 1ull << 63;
     // Every borrow, every carry, the largest shortfall, nothing at all.
-    for (const Limbs &a : {ones, zero, one, top})
-        for (const Limbs &b : {ones, zero, one, top})
+    Limbs lowOnes(n, 0);
+    lowOnes[0] = ~0ull;
+    for (const Limbs &a : {ones, zero, one, top, lowOnes})
+        for (const Limbs &b : {ones, zero, one, top, lowOnes})
             ExpectExact(a, b, ~0ull, 0xFFFFFFFFu);
     std::mt19937_64 random(20270103 + n);
     for (int i = 0; i < 3000; ++i) {
@@ -177,6 +183,8 @@ TEST_P(FixedPointOperations, AsBigIntegerComputesThem)
             a[k] = Limb(random);
             b[k] = Limb(random);
         }
+        if (i % 4 == 0) // b in the low limb only, as the inner terms of the series
+            std::fill(b.begin() + 1, b.end(), 0);
         const auto d = static_cast<std::uint32_t>(random() % 0xFFFFFFFFu) + 1;
         ExpectExact(a, b, i % 3 == 0 ? ~0ull : random(), d);
         if (HasFailure())
