@@ -140,7 +140,7 @@ enum class Function
 
 // y = x^2 rounded down to a unit, for x = m 2^(biased - 16383 - 63), 2^-32 <= x < 1: m^2 is
 // exact in 128 bits and is shifted into place, y < 1 fitting in the n limbs.
-template<class L> L SquareOf(std::uint64_t m, int biased, L y)
+template<class L> [[gnu::always_inline]] inline L SquareOf(std::uint64_t m, int biased, L y)
 {
     const int n = static_cast<int>(y.size());
     const Product128 square = MultiplyFull(m, m);
@@ -259,7 +259,8 @@ struct Rounding
 };
 
 template<class L>
-Rounding RoundNearest(std::uint64_t significand, L rest, std::size_t top, Product128 bound)
+[[gnu::always_inline]] inline Rounding RoundNearest(std::uint64_t significand, L rest,
+                                                    std::size_t top, Product128 bound)
 {
     const bool up = (rest[top - 1] & kIntegerBit) != 0;
     // |rest - 1/2|: the fraction below the half's place if up, else 1/2 less it.
@@ -318,14 +319,19 @@ template<class L> BothSeries<L> BothSeriesAt(const Precision<L> &p, std::uint64_
     const L y = SquareOf(m, biased, p.zero);
     const int sineSteps = StepsFor(Function::Sine, c, y);
     const int cosineSteps = StepsFor(Function::Cosine, c, y);
-    // Step k takes 1/(3 + 2 k)! for the sine, 1/(2 + 2 k)! for the cosine.
-    L s = c.value[3 + 2 * (sineSteps - 1)];
-    L t = c.value[2 + 2 * (cosineSteps - 1)];
-    for (int k = std::max(sineSteps, cosineSteps) - 2; k >= 0; --k) {
-        if (k < sineSteps - 1)
-            s = HornerStep(c, 3 + 2 * k, y, s);
-        if (k < cosineSteps - 1)
-            t = HornerStep(c, 2 + 2 * k, y, t);
+    // The sine's coefficients are 1/js!, js = 3, 5, ..., the cosine's 1/jc!, jc = 2, 4, ...: the
+    // chain with more steps to go first, until both have as many, then both in each round.
+    int js = 3 + 2 * (sineSteps - 1);
+    int jc = 2 + 2 * (cosineSteps - 1);
+    L s = c.value[js];
+    L t = c.value[jc];
+    for (; js - 3 > jc - 2; js -= 2)
+        s = HornerStep(c, js - 2, y, s);
+    for (; jc - 2 > js - 3; jc -= 2)
+        t = HornerStep(c, jc - 2, y, t);
+    for (; js > 3; js -= 2, jc -= 2) {
+        s = HornerStep(c, js - 2, y, s);
+        t = HornerStep(c, jc - 2, y, t);
     }
     const L zero = FixedPoint::ZeroLike(y);
     const std::uint64_t q = ProductShortfall(y);
@@ -337,7 +343,8 @@ template<class L> BothSeries<L> BothSeriesAt(const Precision<L> &p, std::uint64_
 }
 
 // sin |x| = |x| s rounded, s = 1 - y t in (0.84, 1).
-template<class L> Evaluated RoundSine(const Series<L> &s, std::uint64_t m, int biased)
+template<class L>
+[[gnu::always_inline]] inline Evaluated RoundSine(const Series<L> &s, std::uint64_t m, int biased)
 {
     // p = m s: sin |x| = p 2^(biased - 16383 - 63 - 64 n), the top bit of p at 64 n + 63 or one
     // lower. Its error is below m times that of s, m bound / 8 units of p, and twice that once
@@ -366,7 +373,7 @@ template<class L> Evaluated SineAt(const Precision<L> &precision, std::uint64_t 
 }
 
 // cos x = c rounded, c in (0.54, 1): its top limb is the significand of a value in [1/2, 1).
-template<class L> Evaluated RoundCosine(const Series<L> &c)
+template<class L> [[gnu::always_inline]] inline Evaluated RoundCosine(const Series<L> &c)
 {
     const std::size_t top = c.value.size() - 1;
     const Rounding r =
@@ -385,12 +392,14 @@ Evaluated EvaluateAt(Function f, const Precision<L> &p, std::uint64_t m, int bia
     return f == Function::Sine ? SineAt(p, m, biased) : CosineAt(p, m, biased);
 }
 
+constexpr Precision<FastLimbs> kFastPrecision{kFastFactorials, FastLimbs{}};
+
 // The precision of `limbs`, 2 or a power of two above: the fast one is the compiler's,
 // the slower ones are worked out when they are needed (rarely: no static state).
 template<class Visit> auto WithPrecision(std::size_t limbs, Visit visit)
 {
     if (limbs == kFastLimbs)
-        return visit(Precision<FastLimbs>{kFastFactorials, FastLimbs{}});
+        return visit(kFastPrecision);
     const InverseFactorials<Limbs> factorials = MakeInverseFactorials<Limbs>(limbs);
     return visit(Precision<Limbs>{factorials, Limbs(limbs, 0)});
 }
@@ -454,11 +463,17 @@ RoundingAttempt Attempt(Function f, ExtendedBits x, int limbs)
     return {BitsOf(f, x, e), e.decided};
 }
 
-SettledRounding Settle(Function f, ExtendedBits x)
+[[gnu::always_inline]] inline SettledRounding Settle(Function f, ExtendedBits x)
 {
     const Closed closed = ClosedForm(f, x);
     if (closed.found)
         return {closed.value, 0};
+    // The fast precision first, straight; when it leaves the rounding open, the retries
+    // (which ask it once more).
+    const Evaluated fast =
+        EvaluateAt(f, kFastPrecision, x.significand, x.signExponent & kExponentMask);
+    if (fast.decided)
+        return {BitsOf(f, x, fast), kFastLimbs};
     return SettleWith([&](int limbs) {
         const Evaluated e = EvaluateWith(f, limbs, x);
         return RoundingAttempt{BitsOf(f, x, e), e.decided};
@@ -501,8 +516,7 @@ SineCosineBits RoundedSineCosine(ExtendedBits x)
                 cosine.found ? cosine.value : RoundedCosine(x)};
     const std::uint64_t m = x.significand;
     const int biased = x.signExponent & kExponentMask;
-    const BothSeries<FastLimbs> both =
-        BothSeriesAt(Precision<FastLimbs>{kFastFactorials, FastLimbs{}}, m, biased);
+    const BothSeries<FastLimbs> both = BothSeriesAt(kFastPrecision, m, biased);
     const Evaluated s = RoundSine(both.sine, m, biased);
     const Evaluated c = RoundCosine(both.cosine);
     return {s.decided ? BitsOf(Function::Sine, x, s) : RoundedSine(x),
