@@ -1,6 +1,6 @@
 #include "calc/sine_cosine.h"
 
-#include "calc/wide_integer.h"
+#include "calc/fixed_point.h"
 
 #include <algorithm>
 #include <array>
@@ -11,20 +11,21 @@
 //     sin x = x (1 - y (1/3! - y (1/5! - y (1/7! - ...)))),   y = x^2,
 //     cos x =    1 - y (1/2! - y (1/4! - y (1/6! - ...))),
 //
-// are evaluated by Horner's rule in fixed point: fractions in [0, 1) of N 64-bit limbs, every
-// product and coefficient rounded down to a unit of 2^(-64 N). Every partial sum lies in
-// (0, 1), so unsigned arithmetic does. With K terms the result is within 4 (K + 1) units of
-// the true value (the bound is worked out at ErrorUnits). The rounding to 64 bits is settled
-// when the bits below the last kept place lie farther than that bound from one half of it
-// (Ziv's test); otherwise the evaluation is redone with more limbs: 2 (the fast path; the
-// bound leaves some 2^-56 of arguments unsettled), then 4, 8 and 16.
+// are evaluated by Horner's rule in fixed point (calc/fixed_point.h): fractions in [0, 1) of n
+// 64-bit limbs, every product and coefficient rounded down to within a few units of 2^(-64 n).
+// Every partial sum lies in (0, 1), so unsigned arithmetic does. ErrorBoundEighths works out
+// how far the result may lie from the true value. The rounding to 64 bits is settled when the
+// bits below the last kept place lie at least that far from one half of it (Ziv's test): the
+// true value then lies on the same side of the midpoint, and rounds the same way.
 //
-// A tie (a true value exactly halfway between two extended values) cannot happen: for a
-// nonzero x the sine and cosine are transcendental (Lindemann), so never a dyadic rational;
-// each step of the retries therefore settles the rounding once its precision is fine enough.
-// With some 2^70 arguments in the range, the nearest a result comes to a midpoint is expected
-// around 2^-70 of a last place, 2^-134 relative; 1024 bits, the last step, is far past that.
-// Should it still be unsettled, its rounding is returned.
+// Otherwise the evaluation is redone with twice the limbs: 2 (the fast path; some 2^-59 of the
+// arguments are left unsettled), 4, 8, 16, and so on without end. The loop ends for every
+// argument: for a nonzero x the sine and cosine are transcendental (Lindemann), so the true
+// value lies some distance delta > 0 from the midpoint, while the bound at n limbs, below
+// (n + 1) (64 n + 1) units of 2^(-64 n) (at most 64 n steps), falls below delta once n is
+// large enough; the rounding is then settled. No rounding is returned unsettled. (With some 2^70
+// arguments in the range, the nearest a result comes to a midpoint is expected around 2^-70 of a
+// last place, which 4 limbs settle; 8 and more are never expected to be needed.)
 //
 // Below 2^-32 the results are known in closed form (see ClosedForm).
 
@@ -34,6 +35,8 @@ using ExtendedFormat::kBias;
 using ExtendedFormat::kExponentMask;
 using ExtendedFormat::kIntegerBit;
 using ExtendedFormat::kSignBit;
+using FixedPoint::FixedLimbs;
+using FixedPoint::Limbs;
 // The biased exponent of 1: |x| < 1 has a smaller one.
 constexpr int kExponentOfOne = kBias;
 // The biased exponent of 2^-32: |x| < 2^-32 has a smaller one.
@@ -43,121 +46,9 @@ constexpr ExtendedBits kOne{kBias, kIntegerBit};
 // The x87 unit's answer to an invalid operation: negative, quiet.
 constexpr ExtendedBits kDefaultNan{0xFFFF, 0xC000000000000000ull};
 
-// A fraction in [0, 1): the integer formed by N limbs, least significant first, times
-// 2^(-64 N), "a unit".
-template<int N> struct Fraction
-{
-    std::array<std::uint64_t, N> limb{};
-};
-
-// a - b modulo 1 (so 0 - b is 1 - b).
-template<int N> constexpr Fraction<N> Subtract(const Fraction<N> &a, const Fraction<N> &b)
-{
-    Fraction<N> out;
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < N; ++i) {
-        const std::uint64_t d = a.limb[i] - b.limb[i];
-        const std::uint64_t borrowed = a.limb[i] < b.limb[i] ? 1 : 0;
-        out.limb[i] = d - borrow;
-        borrow = borrowed | (d < borrow ? 1 : 0);
-    }
-    return out;
-}
-
-// a / d rounded down, for 0 < d < 2^32: two 32-bit digits of the quotient per limb.
-template<int N> constexpr Fraction<N> DivideSmall(const Fraction<N> &a, std::uint32_t d)
-{
-    Fraction<N> out;
-    std::uint64_t rest = 0;
-    for (int i = N - 1; i >= 0; --i) {
-        const std::uint64_t high = (rest << 32) | (a.limb[i] >> 32);
-        rest = high % d;
-        const std::uint64_t low = (rest << 32) | (a.limb[i] & 0xFFFFFFFFu);
-        rest = low % d;
-        out.limb[i] = ((high / d) << 32) | (low / d);
-    }
-    return out;
-}
-
-// Whether limbs [from, to) are all 0.
-template<int N> constexpr bool ZeroLimbs(const Fraction<N> &a, int from, int to)
-{
-    return std::all_of(a.limb.begin() + from, a.limb.begin() + to,
-                       [](std::uint64_t limb) { return limb == 0; });
-}
-
-// The product a b rounded down to a unit: the whole 2N-limb product, its upper half kept.
-template<int N> Fraction<N> Multiply(const Fraction<N> &a, const Fraction<N> &b)
-{
-    if constexpr (N == 2) {
-        // The fast path's product, written out: the four partial products by columns of 64
-        // bits, the lowest column only for its carry.
-        const Product128 p00 = MultiplyFull(a.limb[0], b.limb[0]);
-        const Product128 p01 = MultiplyFull(a.limb[0], b.limb[1]);
-        const Product128 p10 = MultiplyFull(a.limb[1], b.limb[0]);
-        const Product128 p11 = MultiplyFull(a.limb[1], b.limb[1]);
-        std::uint64_t column = p00.high + p01.low;
-        std::uint64_t carry = column < p00.high ? 1 : 0;
-        column += p10.low;
-        carry += column < p10.low ? 1 : 0;
-        Fraction<2> out;
-        out.limb[0] = p01.high + carry;
-        carry = out.limb[0] < carry ? 1 : 0;
-        out.limb[0] += p10.high;
-        carry += out.limb[0] < p10.high ? 1 : 0;
-        out.limb[0] += p11.low;
-        carry += out.limb[0] < p11.low ? 1 : 0;
-        out.limb[1] = p11.high + carry;
-        return out;
-    }
-    Fraction<2 * N> full;
-    for (int i = 0; i < N; ++i) {
-        std::uint64_t carry = 0;
-        for (int j = 0; j < N; ++j) {
-            // a[i] b[j] + full[i + j] + carry < 2^128: the high half takes both carries.
-            const Product128 p = MultiplyFull(a.limb[i], b.limb[j]);
-            std::uint64_t low = p.low + full.limb[i + j];
-            std::uint64_t high = p.high + (low < p.low ? 1 : 0);
-            low += carry;
-            high += low < carry ? 1 : 0;
-            full.limb[i + j] = low;
-            carry = high;
-        }
-        full.limb[i + N] = carry;
-    }
-    Fraction<N> out;
-    std::copy(full.limb.begin() + N, full.limb.end(), out.limb.begin());
-    return out;
-}
-
-// The N + 1 limbs of a m: a fraction of N limbs times a 64-bit integer, exactly.
-template<int N> Fraction<N + 1> MultiplyBy(const Fraction<N> &a, std::uint64_t m)
-{
-    Fraction<N + 1> out;
-    std::uint64_t carry = 0;
-    for (int i = 0; i < N; ++i) {
-        const Product128 p = MultiplyFull(a.limb[i], m);
-        out.limb[i] = p.low + carry;
-        carry = p.high + (out.limb[i] < carry ? 1 : 0);
-    }
-    out.limb[N] = carry;
-    return out;
-}
-
-template<int N> void ShiftLeftOne(Fraction<N> &a)
-{
-    for (int i = N - 1; i > 0; --i)
-        a.limb[i] = (a.limb[i] << 1) | (a.limb[i - 1] >> 63);
-    a.limb[0] <<= 1;
-}
-
-// The lower N limbs of a.
-template<int N> Fraction<N> LowerLimbs(const Fraction<N + 1> &a)
-{
-    Fraction<N> out;
-    std::copy(a.limb.begin(), a.limb.begin() + N, out.limb.begin());
-    return out;
-}
+// The fast precision.
+constexpr std::size_t kFastLimbs = 2;
+using FastLimbs = FixedLimbs<kFastLimbs>;
 
 // The smallest j with j! >= 2^bits, from a lower bound of the bits of j!.
 constexpr int FactorialReaching(int bits)
@@ -170,100 +61,195 @@ constexpr int FactorialReaching(int bits)
     return j;
 }
 
-// 1/j! for j = 2, 3, ... rounded down to a unit, up to the last one that is not 0. Each is
-// short of the true value by less than 1.5 units: 1/2! is exact, and each division by j >= 3
-// adds less than a unit to a shortfall divided by j. The first one rounded to 0 is therefore
-// below 1.5 units, and so is every true term after it.
-template<int N> struct InverseFactorials
+// 1/j! for j = 2, 3, ... up to the last one not 0, rounded down to a unit: 1/2 divided by 3,
+// 4, ..., j in turn, which gives floor(2^(64 n) / j!) exactly, short by less than a unit. The
+// first one rounded to 0 is below a unit, and so is every true one after it.
+template<class L> struct InverseFactorials
 {
-    // 1/j! for this j is below half a unit: rounded down, it is 0.
-    static constexpr int kCapacity = FactorialReaching(64 * N + 1) + 1;
-    std::array<Fraction<N>, kCapacity> value{};
+    static constexpr bool kFixed = !std::is_same_v<L, Limbs>;
+    // 1/j! for this j is below a unit, for the fixed size.
+    static constexpr int kCapacity =
+        kFixed ? FactorialReaching(64 * static_cast<int>(FixedPoint::kFixedSize<L>)) + 1 : 0;
+    std::conditional_t<kFixed, std::array<L, kCapacity>, std::vector<L>> value{};
+    std::conditional_t<kFixed, std::array<int, kCapacity>, std::vector<int>> bits{};
     int last = 0;
 };
 
-template<int N> constexpr InverseFactorials<N> MakeInverseFactorials()
+template<class L> constexpr InverseFactorials<L> MakeInverseFactorials(std::size_t limbs)
 {
-    InverseFactorials<N> f;
-    f.value[2].limb[N - 1] = kIntegerBit;
+    InverseFactorials<L> f;
+    L half{};
+    if constexpr (!InverseFactorials<L>::kFixed) {
+        half.assign(limbs, 0);
+        const int capacity = FactorialReaching(64 * static_cast<int>(limbs)) + 1;
+        f.value.assign(static_cast<std::size_t>(capacity), half);
+        f.bits.assign(static_cast<std::size_t>(capacity), 0);
+    }
+    half[limbs - 1] = kIntegerBit;
+    f.value[2] = half;
+    f.bits[2] = FixedPoint::BitLength(half);
     int j = 2;
-    for (; j + 1 < f.kCapacity; ++j) {
-        const Fraction<N> next = DivideSmall(f.value[j], static_cast<std::uint32_t>(j + 1));
-        if (ZeroLimbs(next, 0, N))
+    for (; j + 1 < static_cast<int>(f.value.size()); ++j) {
+        const L next = FixedPoint::DivideSmall(f.value[j], static_cast<std::uint32_t>(j + 1));
+        if (FixedPoint::UsedLimbs(next) == 0)
             break;
         f.value[j + 1] = next;
+        f.bits[j + 1] = FixedPoint::BitLength(next);
     }
     f.last = j;
     return f;
 }
 
-template<int N> const InverseFactorials<N> &InverseFactorialsOf()
+// Horner's steps for the series whose coefficients are 1/first!, 1/(first + 2)!, ...: every
+// coefficient not 0 when y >= 1/2, and for y < 2^-z (z >= 1) only as many as bring the first
+// one left out, times y to its place, below 1/8 unit: y^(L + 1) / (first + 2 L)! with
+// 1/(first + 2 L)! below 2^bits units.
+template<class L> constexpr int HornerSteps(const InverseFactorials<L> &f, int first, int z)
 {
-    if constexpr (N == 2) {
-        static constexpr InverseFactorials<2> fast = MakeInverseFactorials<2>();
-        return fast;
-    } else {
-        static const InverseFactorials<N> slow = MakeInverseFactorials<N>();
-        return slow;
-    }
+    int steps = 0;
+    for (int j = first; j <= f.last; j += 2, ++steps)
+        if (z > 0 && z * (steps + 1) >= f.bits[j] + 3)
+            return steps;
+    return steps;
 }
 
-// y = x^2 rounded down to a unit, for x = m 2^(biased - 16383 - 63), 2^-32 <= x < 1: m^2 is
-// exact in 128 bits and is shifted into place, y < 1 fitting in the N limbs.
-template<int N> Fraction<N> SquareOf(std::uint64_t m, int biased)
+// The fast precision's coefficients and its steps for each z, worked out by the compiler.
+constexpr InverseFactorials<FastLimbs> kFastFactorials =
+    MakeInverseFactorials<FastLimbs>(kFastLimbs);
+
+struct FastSteps
 {
+    std::array<std::uint8_t, 64> sine;
+    std::array<std::uint8_t, 64> cosine;
+};
+constexpr FastSteps kFastSteps = [] {
+    FastSteps out{};
+    for (int z = 0; z < 64; ++z) {
+        out.sine[z] = static_cast<std::uint8_t>(HornerSteps(kFastFactorials, 3, z));
+        out.cosine[z] = static_cast<std::uint8_t>(HornerSteps(kFastFactorials, 2, z));
+    }
+    return out;
+}();
+
+enum class Function
+{
+    Sine,
+    Cosine
+};
+
+// y = x^2 rounded down to a unit, for x = m 2^(biased - 16383 - 63), 2^-32 <= x < 1: m^2 is
+// exact in 128 bits and is shifted into place, y < 1 fitting in the n limbs.
+template<class L> [[gnu::always_inline]] inline L SquareOf(std::uint64_t m, int biased, L y)
+{
+    const int n = static_cast<int>(y.size());
     const Product128 square = MultiplyFull(m, m);
-    const int shift = 2 * (biased - kBias - 63) + 64 * N;
-    Fraction<N> y{};
+    const int shift = 2 * (biased - kBias - 63) + 64 * n;
     if (shift < 0) { // two limbs only, and at most 62 bits below
         const int right = -shift;
-        y.limb[0] = (square.low >> right) | (square.high << (64 - right));
-        y.limb[1] = square.high >> right;
+        y[0] = (square.low >> right) | (square.high << (64 - right));
+        y[1] = square.high >> right;
         return y;
     }
     const int limb = shift / 64;
     const int bit = shift % 64;
-    y.limb[limb] = square.low << bit;
-    if (limb + 1 < N)
-        y.limb[limb + 1] = (bit == 0 ? 0 : square.low >> (64 - bit)) | (square.high << bit);
-    if (bit != 0 && limb + 2 < N)
-        y.limb[limb + 2] = square.high >> (64 - bit);
+    y[limb] = square.low << bit;
+    if (limb + 1 < n)
+        y[limb + 1] = (bit == 0 ? 0 : square.low >> (64 - bit)) | (square.high << bit);
+    if (bit != 0 && limb + 2 < n)
+        y[limb + 2] = square.high >> (64 - bit);
     return y;
 }
 
-// The sum c_j - y (c_{j+2} - y (c_{j+4} - ...)) over every other inverse factorial from
-// `first` to the last nonzero one, and the number of terms.
-template<int N> struct Series
-{
-    Fraction<N> sum;
-    int terms;
-};
+// y (5/8 as the top limb): below it the error shrinks geometrically with the steps.
+constexpr std::uint64_t kFiveEighths = 0xA000000000000000ull;
 
-template<int N> Series<N> AlternatingSeries(const Fraction<N> &y, int first)
+// How far r = 1 - y t, as computed, may lie from the true value, in eighths of a unit, for
+// `steps` steps of Horner's rule on the coefficients c_1 = 1/first!, c_2 = 1/(first + 2)!,
+// .... With y rounded down by e < 1 unit, c_k by g_k < 1, each product short by p_k < q
+// units (FixedPoint::ShortProduct), t_k the computed partial sums (t_k <= c_k) and d_k their
+// errors (d_0 that of r, where g_0 = 0):
+//
+//     d_k = (p_k + e t_(k+1)) - g_k - y d_(k+1),    0 <= p_k + e t_(k+1) < q + c_(k+1),
+//
+// so d_0 = sum of (-y)^k (p_k + e t_(k+1) - g_k): the positive parts count at even k, the
+// negative ones (g_k < 1) at odd k, and the other way round for -d_0. The innermost partial
+// sum is its coefficient, short by less than a unit, and the terms left out are below a unit
+// (all coefficients kept) or bring less than 1/8 unit to r (HornerSteps). For y < Y < 1:
+//
+//     |d_0| < (q + Y) / (1 - Y^2) + c_1 + Y^2 c_3 / (1 - Y^2) + 1/8,
+//
+// and for any y < 1, below (q + c_1) (steps + 1) + 1/8. The keys' angles, |x| <= pi/4 and an
+// ulp or two, have y < 0.617 < Y = 5/8: with q = 2 (2 limbs) 4.60 units for the sine and 4.93
+// for the cosine; with q = 3 (4 limbs and more: y is exact there and has 3 limbs at most),
+// 6.24 and 6.57. The Y^2 c_3 term is below 1/1000, and 2/117 eighths covers it.
+constexpr std::uint64_t ErrorBoundEighths(Function f, std::uint64_t q, bool belowFiveEighths,
+                                          int steps)
 {
-    const InverseFactorials<N> &f = InverseFactorialsOf<N>();
-    int j = (f.last - first) % 2 == 0 ? f.last : f.last - 1;
-    Series<N> out{f.value[j], 1};
-    for (j -= 2; j >= first; j -= 2, ++out.terms)
-        out.sum = Subtract(f.value[j], Multiply(y, out.sum));
-    return out;
+    if (belowFiveEighths) // 8 (64 q + 40) / 39 + 8 c_1 + 1 + 2/117, rounded up
+        return (1536 * q + (f == Function::Sine ? 1235 : 1547) + 116) / 117;
+    // (8 q + 8 c_1) (steps + 1) + 1 with 8 c_1 = 4/3 or 4, rounded up.
+    return (8 * q + (f == Function::Sine ? 2 : 4)) * static_cast<std::uint64_t>(steps + 1) + 1;
 }
 
-// How far 1 - y s, as computed, may lie from the true 1 - y S, in units, for the alternating
-// series S of `terms` terms (each term below the one before, every partial sum in (0, 1/2]):
-// - the first (innermost) coefficient is short by less than 1.5 units;
-// - each further step c - y t adds less than 1.5 (its coefficient) + 1 (the product's rounding
-//   down) + 1 (y is short by less than a unit, times t < 1) to the error of t, which y < 1
-//   does not enlarge: 3.5 units a step, under 3.5 K in all;
-// - the terms left out sum to less than the first of them, below 1.5 units (see
-//   InverseFactorials);
-// - the last product y s adds 1 + 1 more.
-// In all less than 3.5 (K + 1), rounded up to 4 (K + 1).
-constexpr std::uint64_t ErrorUnits(int terms) { return 4 * static_cast<std::uint64_t>(terms + 1); }
+// The bound q on the shortfall of ShortProduct(y, t): one more than the nonzero limbs of y
+// below its top one.
+template<class L> std::uint64_t ProductShortfall(const L &y)
+{
+    std::uint64_t q = 1;
+    for (std::size_t k = 0; k + 1 < y.size(); ++k)
+        q += y[k] != 0 ? 1 : 0;
+    return q;
+}
 
-// The rounding of a significand and the fraction of its last place below it (`rest`, C limbs
-// as a fraction of a unit of the significand), when an error below bound * 2^(64 limb) units
-// of rest cannot change it: rest lies farther than that from one half.
+// r = 1 - y t for the series of f, and its error bound.
+template<class L> struct Series
+{
+    L value;
+    std::uint64_t boundEighths;
+};
+
+// c_j - y t, for a partial sum t of the coefficients after c_j. A partial sum is at most its
+// coefficient: where the coefficients fit in the low limb, so does t, and the product of the
+// fixed size takes one limb of it, else all of them.
+template<class L>
+[[gnu::always_inline]] inline L HornerStep(const InverseFactorials<L> &c, int j, const L &y,
+                                           const L &t)
+{
+    if constexpr (InverseFactorials<L>::kFixed) {
+        constexpr std::size_t n = FixedPoint::kFixedSize<L>;
+        if (c.value[j + 2][n - 1] == 0)
+            return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProductUsing<1>(y, t));
+        return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProductUsing<n>(y, t));
+    } else {
+        return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProduct(y, t));
+    }
+}
+
+template<class L>
+Series<L> EvaluateSeries(Function f, const InverseFactorials<L> &c, const L &y, int steps)
+{
+    const int first = f == Function::Sine ? 3 : 2;
+    int j = first + 2 * (steps - 1);
+    L t = c.value[j];
+    for (j -= 2; j >= first; j -= 2)
+        t = HornerStep(c, j, y, t);
+    const L r = FixedPoint::Subtract(FixedPoint::ZeroLike(y), FixedPoint::ShortProduct(y, t));
+    const bool below = y[y.size() - 1] < kFiveEighths;
+    return {r, ErrorBoundEighths(f, ProductShortfall(y), below, steps)};
+}
+
+template<class L> int StepsFor(Function f, const InverseFactorials<L> &c, const L &y)
+{
+    const int z = std::countl_zero(y[y.size() - 1]); // y < 2^-z; y >= 2^-64, so z < 64
+    if constexpr (InverseFactorials<L>::kFixed)
+        return f == Function::Sine ? kFastSteps.sine[z] : kFastSteps.cosine[z];
+    else
+        return HornerSteps(c, f == Function::Sine ? 3 : 2, z);
+}
+
+// The rounding of a significand and the fraction of its last place below it: `rest`, limbs
+// [0, top) of a fraction (a unit of rest is one of it). Settled when |rest - 1/2| is at least
+// the bound on its error, 128 bits of units.
 struct Rounding
 {
     std::uint64_t significand;
@@ -271,28 +257,31 @@ struct Rounding
     bool decided;
 };
 
-template<int C>
-Rounding RoundNearest(std::uint64_t significand, const Fraction<C> &rest, std::uint64_t bound,
-                      int limb)
+template<class L>
+[[gnu::always_inline]] inline Rounding RoundNearest(std::uint64_t significand, L rest,
+                                                    std::size_t top, Product128 bound)
 {
-    const bool up = (rest.limb[C - 1] & kIntegerBit) != 0;
-    // |rest - 1/2|, then whether it exceeds the bound.
-    Fraction<C> distance = rest;
+    const bool up = (rest[top - 1] & kIntegerBit) != 0;
+    // |rest - 1/2|: the fraction below the half's place if up, else 1/2 less it.
+    L distance = FixedPoint::ZeroLike(rest);
     if (up) {
-        distance.limb[C - 1] &= ~kIntegerBit;
+        rest[top - 1] &= ~kIntegerBit;
+        distance = rest;
     } else {
-        Fraction<C> half;
-        half.limb[C - 1] = kIntegerBit;
-        distance = Subtract(half, rest);
+        L half = FixedPoint::ZeroLike(rest);
+        half[top - 1] = kIntegerBit;
+        distance = FixedPoint::Subtract(half, rest);
     }
-    const std::uint64_t at = distance.limb[limb];
-    const bool farther = !ZeroLimbs(distance, limb + 1, C) || at > bound ||
-                         (at == bound && !ZeroLimbs(distance, 0, limb));
+    bool atLeast = false;
+    for (std::size_t k = 2; k < top; ++k)
+        atLeast = atLeast || distance[k] != 0;
+    const std::uint64_t high = top > 1 ? distance[1] : 0;
+    atLeast = atLeast || high > bound.high || (high == bound.high && distance[0] >= bound.low);
     if (!up)
-        return {significand, false, farther};
+        return {significand, false, atLeast};
     if (significand == ~0ull)
-        return {kIntegerBit, true, farther};
-    return {significand + 1, false, farther};
+        return {kIntegerBit, true, atLeast};
+    return {significand + 1, false, atLeast};
 }
 
 struct Evaluated
@@ -302,60 +291,116 @@ struct Evaluated
     bool decided;
 };
 
-// sin |x| for x = m 2^(biased - 16383 - 63), 2^-32 <= |x| < 1.
-template<int N> Evaluated SineAt(std::uint64_t m, int biased)
+template<class L> struct Precision
 {
-    const Fraction<N> y = SquareOf<N>(m, biased);
-    const Series<N> t = AlternatingSeries<N>(y, 3);
-    const Fraction<N> s = Subtract(Fraction<N>{}, Multiply(y, t.sum)); // 1 - y t, in (0.84, 1)
-    // p = m s: sin |x| = p 2^(biased - 16383 - 63 - 64 N), the top bit of p at 64 N + 63 or
-    // one lower.
-    Fraction<N + 1> p = MultiplyBy(s, m);
+    const InverseFactorials<L> &factorials;
+    L zero;
+};
+
+// sin |x| / |x| or cos x, for x = m 2^(biased - 16383 - 63), 2^-32 <= |x| < 1.
+template<class L> Series<L> SeriesAt(Function f, const Precision<L> &p, std::uint64_t m, int biased)
+{
+    const L y = SquareOf(m, biased, p.zero);
+    return EvaluateSeries(f, p.factorials, y, StepsFor(f, p.factorials, y));
+}
+
+// Both series on one y, their steps interleaved: two independent chains of products, which
+// the processor overlaps. The same values as SeriesAt's.
+template<class L> struct BothSeries
+{
+    Series<L> sine;
+    Series<L> cosine;
+};
+
+template<class L> BothSeries<L> BothSeriesAt(const Precision<L> &p, std::uint64_t m, int biased)
+{
+    const InverseFactorials<L> &c = p.factorials;
+    const L y = SquareOf(m, biased, p.zero);
+    const int sineSteps = StepsFor(Function::Sine, c, y);
+    const int cosineSteps = StepsFor(Function::Cosine, c, y);
+    // The sine's coefficients are 1/js!, js = 3, 5, ..., the cosine's 1/jc!, jc = 2, 4, ...: the
+    // chain with more steps to go first, until both have as many, then both in each round.
+    int js = 3 + 2 * (sineSteps - 1);
+    int jc = 2 + 2 * (cosineSteps - 1);
+    L s = c.value[js];
+    L t = c.value[jc];
+    for (; js - 3 > jc - 2; js -= 2)
+        s = HornerStep(c, js - 2, y, s);
+    for (; jc - 2 > js - 3; jc -= 2)
+        t = HornerStep(c, jc - 2, y, t);
+    for (; js > 3; js -= 2, jc -= 2) {
+        s = HornerStep(c, js - 2, y, s);
+        t = HornerStep(c, jc - 2, y, t);
+    }
+    const L zero = FixedPoint::ZeroLike(y);
+    const std::uint64_t q = ProductShortfall(y);
+    const bool below = y[y.size() - 1] < kFiveEighths;
+    return {{FixedPoint::Subtract(zero, FixedPoint::ShortProduct(y, s)),
+             ErrorBoundEighths(Function::Sine, q, below, sineSteps)},
+            {FixedPoint::Subtract(zero, FixedPoint::ShortProduct(y, t)),
+             ErrorBoundEighths(Function::Cosine, q, below, cosineSteps)}};
+}
+
+// sin |x| = |x| s rounded, s = 1 - y t in (0.84, 1).
+template<class L>
+[[gnu::always_inline]] inline Evaluated RoundSine(const Series<L> &s, std::uint64_t m, int biased)
+{
+    // p = m s: sin |x| = p 2^(biased - 16383 - 63 - 64 n), the top bit of p at 64 n + 63 or one
+    // lower. Its error is below m times that of s, m bound / 8 units of p, and twice that once
+    // p is shifted up into place: m bound / 4 units either way, rounded up.
+    FixedPoint::ScaledFraction<L> p = FixedPoint::MultiplyBy(s.value, m);
+    const Product128 quarters = MultiplyFull(m, s.boundEighths);
+    std::uint64_t low = (quarters.low >> 2) | (quarters.high << 62);
+    std::uint64_t high = quarters.high >> 2;
+    if ((quarters.low & 3) != 0 && ++low == 0)
+        ++high;
     int exponent = biased;
-    if ((p.limb[N] & kIntegerBit) == 0) {
-        ShiftLeftOne(p);
+    if ((p.top & kIntegerBit) == 0) {
+        p.top = (p.top << 1) | (p.low[p.low.size() - 1] >> 63);
+        for (std::size_t k = p.low.size() - 1; k > 0; --k)
+            p.low[k] = (p.low[k] << 1) | (p.low[k - 1] >> 63);
+        p.low[0] <<= 1;
         --exponent;
     }
-    // The error of s, times m < 2^64, and doubled by the shift: below 2 ErrorUnits 2^64 units
-    // of the fraction below the significand.
-    const Rounding r = RoundNearest(p.limb[N], LowerLimbs<N>(p), 2 * ErrorUnits(t.terms), 1);
+    const Rounding r = RoundNearest(p.top, p.low, p.low.size(), Product128{high, low});
     return {r.significand, exponent + (r.carry ? 1 : 0), r.decided};
 }
 
-// cos x for x = m 2^(biased - 16383 - 63), 2^-32 <= |x| < 1.
-template<int N> Evaluated CosineAt(std::uint64_t m, int biased)
+template<class L> Evaluated SineAt(const Precision<L> &precision, std::uint64_t m, int biased)
 {
-    const Fraction<N> y = SquareOf<N>(m, biased);
-    const Series<N> t = AlternatingSeries<N>(y, 2);
-    // 1 - y t, in (0.54, 1): its top limb is the significand of a value in [1/2, 1).
-    const Fraction<N> c = Subtract(Fraction<N>{}, Multiply(y, t.sum));
-    const Rounding r = RoundNearest(c.limb[N - 1], LowerLimbs<N - 1>(c), ErrorUnits(t.terms), 0);
+    return RoundSine(SeriesAt(Function::Sine, precision, m, biased), m, biased);
+}
+
+// cos x = c rounded, c in (0.54, 1): its top limb is the significand of a value in [1/2, 1).
+template<class L> [[gnu::always_inline]] inline Evaluated RoundCosine(const Series<L> &c)
+{
+    const std::size_t top = c.value.size() - 1;
+    const Rounding r =
+        RoundNearest(c.value[top], c.value, top, Product128{0, (c.boundEighths + 7) / 8});
     return {r.significand, kBias - 1 + (r.carry ? 1 : 0), r.decided};
 }
 
-enum class Function
+template<class L> Evaluated CosineAt(const Precision<L> &precision, std::uint64_t m, int biased)
 {
-    Sine,
-    Cosine
-};
-
-template<int N> Evaluated EvaluateAt(Function f, std::uint64_t m, int biased)
-{
-    return f == Function::Sine ? SineAt<N>(m, biased) : CosineAt<N>(m, biased);
+    return RoundCosine(SeriesAt(Function::Cosine, precision, m, biased));
 }
 
-Evaluated EvaluateWith(int limbs, Function f, std::uint64_t m, int biased)
+template<class L>
+Evaluated EvaluateAt(Function f, const Precision<L> &p, std::uint64_t m, int biased)
 {
-    switch (limbs) {
-    case 2:
-        return EvaluateAt<2>(f, m, biased);
-    case 4:
-        return EvaluateAt<4>(f, m, biased);
-    case 8:
-        return EvaluateAt<8>(f, m, biased);
-    default:
-        return EvaluateAt<16>(f, m, biased);
-    }
+    return f == Function::Sine ? SineAt(p, m, biased) : CosineAt(p, m, biased);
+}
+
+constexpr Precision<FastLimbs> kFastPrecision{kFastFactorials, FastLimbs{}};
+
+// The precision of `limbs`, 2 or a power of two above: the fast one is the compiler's,
+// the slower ones are worked out when they are needed (rarely: no static state).
+template<class Visit> auto WithPrecision(std::size_t limbs, Visit visit)
+{
+    if (limbs == kFastLimbs)
+        return visit(kFastPrecision);
+    const InverseFactorials<Limbs> factorials = MakeInverseFactorials<Limbs>(limbs);
+    return visit(Precision<Limbs>{factorials, Limbs(limbs, 0)});
 }
 
 // The answers that need no series: NaNs, infinities, arguments outside the range, and
@@ -395,31 +440,62 @@ Closed ClosedForm(Function f, ExtendedBits x)
     return {false, {}};
 }
 
+Evaluated EvaluateWith(Function f, int limbs, ExtendedBits x)
+{
+    return WithPrecision(static_cast<std::size_t>(limbs), [&](const auto &p) {
+        return EvaluateAt(f, p, x.significand, x.signExponent & kExponentMask);
+    });
+}
+
+ExtendedBits BitsOf(Function f, ExtendedBits x, const Evaluated &e)
+{
+    const std::uint16_t sign = f == Function::Sine ? x.signExponent & kSignBit : 0;
+    return {static_cast<std::uint16_t>(sign | e.biased), e.significand};
+}
+
 RoundingAttempt Attempt(Function f, ExtendedBits x, int limbs)
 {
     const Closed closed = ClosedForm(f, x);
     if (closed.found)
         return {closed.value, true};
-    const Evaluated e = EvaluateWith(limbs, f, x.significand, x.signExponent & kExponentMask);
-    const std::uint16_t sign = f == Function::Sine ? x.signExponent & kSignBit : 0;
-    return {{static_cast<std::uint16_t>(sign | e.biased), e.significand}, e.decided};
+    const Evaluated e = EvaluateWith(f, limbs, x);
+    return {BitsOf(f, x, e), e.decided};
 }
 
-ExtendedBits Rounded(Function f, ExtendedBits x)
+[[gnu::always_inline]] inline SettledRounding Settle(Function f, ExtendedBits x)
 {
-    RoundingAttempt a{};
-    for (int limbs : kWorkingLimbs) {
-        a = Attempt(f, x, limbs);
-        if (a.decided)
-            break;
-    }
-    return a.value;
+    const Closed closed = ClosedForm(f, x);
+    if (closed.found)
+        return {closed.value, 0};
+    // The fast precision first, straight; when it leaves the rounding open, the retries
+    // (which ask it once more).
+    const Evaluated fast =
+        EvaluateAt(f, kFastPrecision, x.significand, x.signExponent & kExponentMask);
+    if (fast.decided)
+        return {BitsOf(f, x, fast), kFastLimbs};
+    return SettleWith([&](int limbs) {
+        const Evaluated e = EvaluateWith(f, limbs, x);
+        return RoundingAttempt{BitsOf(f, x, e), e.decided};
+    });
+}
+
+SeriesEvaluation SeriesOf(Function f, ExtendedBits x, int limbs)
+{
+    if (ClosedForm(f, x).found)
+        return {};
+    return WithPrecision(static_cast<std::size_t>(limbs), [&](const auto &p) {
+        const auto s = SeriesAt(f, p, x.significand, x.signExponent & kExponentMask);
+        return SeriesEvaluation{{s.value.begin(), s.value.end()}, s.boundEighths};
+    });
 }
 
 } // namespace
 
-ExtendedBits RoundedSine(ExtendedBits x) { return Rounded(Function::Sine, x); }
-ExtendedBits RoundedCosine(ExtendedBits x) { return Rounded(Function::Cosine, x); }
+ExtendedBits RoundedSine(ExtendedBits x) { return Settle(Function::Sine, x).value; }
+ExtendedBits RoundedCosine(ExtendedBits x) { return Settle(Function::Cosine, x).value; }
+
+SettledRounding SettleSine(ExtendedBits x) { return Settle(Function::Sine, x); }
+SettledRounding SettleCosine(ExtendedBits x) { return Settle(Function::Cosine, x); }
 
 RoundingAttempt RoundedSineAt(ExtendedBits x, int limbs)
 {
@@ -428,4 +504,29 @@ RoundingAttempt RoundedSineAt(ExtendedBits x, int limbs)
 RoundingAttempt RoundedCosineAt(ExtendedBits x, int limbs)
 {
     return Attempt(Function::Cosine, x, limbs);
+}
+
+SineCosineBits RoundedSineCosine(ExtendedBits x)
+{
+    const Closed sine = ClosedForm(Function::Sine, x);
+    const Closed cosine = ClosedForm(Function::Cosine, x);
+    if (sine.found || cosine.found)
+        return {sine.found ? sine.value : RoundedSine(x),
+                cosine.found ? cosine.value : RoundedCosine(x)};
+    const std::uint64_t m = x.significand;
+    const int biased = x.signExponent & kExponentMask;
+    const BothSeries<FastLimbs> both = BothSeriesAt(kFastPrecision, m, biased);
+    const Evaluated s = RoundSine(both.sine, m, biased);
+    const Evaluated c = RoundCosine(both.cosine);
+    return {s.decided ? BitsOf(Function::Sine, x, s) : RoundedSine(x),
+            c.decided ? BitsOf(Function::Cosine, x, c) : RoundedCosine(x)};
+}
+
+SeriesEvaluation SineSeriesAt(ExtendedBits x, int limbs)
+{
+    return SeriesOf(Function::Sine, x, limbs);
+}
+SeriesEvaluation CosineSeriesAt(ExtendedBits x, int limbs)
+{
+    return SeriesOf(Function::Cosine, x, limbs);
 }

@@ -47,8 +47,9 @@ template<typename E> struct SineCosineOf
 template<typename E> SineCosineOf<E> SineCosineOfDegrees(double degrees)
 {
     const ReducedAngle<E> angle = ReduceDegrees<E>(degrees);
-    const E s = ExtendedMath::Sin(angle.radians);
-    const E c = ExtendedMath::Cos(angle.radians);
+    const SineCosineBits both = RoundedSineCosine(ExtendedMath::BitsOf(angle.radians));
+    const E s = ExtendedMath::FromBits<E>(both.sine.signExponent, both.sine.significand);
+    const E c = ExtendedMath::FromBits<E>(both.cosine.signExponent, both.cosine.significand);
     switch (angle.quadrant) {
     case 1:
         return {c, -s};

@@ -202,6 +202,61 @@ TEST(NearestEighteenDigits, PowersOfTenAndTheirNeighbours)
     }
 }
 
+// The extended value next above and below v (subnormals included, v > 0).
+Binary NextUp(Binary v)
+{
+    if (v.significand == ~0ull)
+        return {1ull << 63, v.exponent2 + 1};
+    return {v.significand + 1, v.exponent2};
+}
+Binary NextDown(Binary v)
+{
+    if (v.significand == 1ull << 63 && v.exponent2 > -16445)
+        return {~0ull, v.exponent2 - 1};
+    return {v.significand - 1, v.exponent2};
+}
+
+// Around a power of ten the scaled value passes 10^18 and X steps up by one: the place where
+// the fast path has to take the next X, or writes 19 digits. Over the whole extended range,
+// beyond the doubles too, kWide values either side of every power of ten: 18 digits each
+// time, (X, N) growing with the value; within kNear of it the fast path and the exact one
+// give the same, for every power of ten of the doubles and for every 61st beyond them.
+constexpr int kWide = 2048;
+constexpr int kNear = 40;
+
+struct Written
+{
+    int exponent;
+    std::uint64_t digits;
+    friend auto operator<=>(const Written &, const Written &) = default;
+};
+
+TEST(NearestEighteenDigits, WideNeighbourhoodsOfEveryPowerOfTen)
+{
+    const int wide = Shared(kWide);
+    for (int k = -4950; k <= 4932; ++k) {
+        const Binary power = OfExtended(Ext("1E" + std::to_string(k)));
+        Binary v = power;
+        for (int i = 0; i < wide && v.significand > 1; ++i)
+            v = NextDown(v);
+        Written before{-100000, 0};
+        const bool exactToo = (k >= -330 && k <= 310) || k % 61 == 0;
+        for (int i = -wide; i <= wide; ++i, v = NextUp(v)) {
+            const EighteenDigits got = NearestEighteenDigits(v.significand, v.exponent2);
+            ASSERT_GE(got.digits, 100000000000000000ull) << Describe(v) << " near 1E" << k;
+            ASSERT_LT(got.digits, 1000000000000000000ull) << Describe(v) << " near 1E" << k;
+            const Written now{got.exponent, got.digits};
+            ASSERT_LE(before, now) << Describe(v) << " near 1E" << k;
+            before = now;
+            if (exactToo && std::abs(i) <= kNear) {
+                const EighteenDigits exact = NearestEighteenDigitsExact(v.significand, v.exponent2);
+                ASSERT_EQ(got.digits, exact.digits) << Describe(v);
+                ASSERT_EQ(got.exponent, exact.exponent) << Describe(v);
+            }
+        }
+    }
+}
+
 TEST(NearestEighteenDigits, RandomExtendedValuesOfEveryMagnitude)
 {
     std::mt19937_64 random(1812);

@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                           .reads = "2,5",
                           .readValue = 2.5,
                           .writes = "0,333333333333333",
-                          .writeValue = Widened(1.0 / 3.0),
+                          .writeValue = 1.0 / 3.0,
                           .refused = "2.5"},
         SeparatorSettings{.name = "EnglishLocaleGivesPointAndRefusesTheCommaKeysText",
                           .variables = {{"LANG", "en_US.UTF-8"}},

@@ -2,12 +2,16 @@
 // the range, the arguments that need the slower precisions, random arguments over every
 // exponent of the range, each working precision alone, and the committed table that the
 // builds without MPFR check.
+#include "tests/calc/settling_cases.h"
 #include "tests/calc/sine_cosine_oracle.h"
 #include "tests/calc/sine_cosine_table.h"
 #include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Oracle {
@@ -24,14 +28,17 @@ using TestRows::PrintTo;
 {
     const ExtendedBits sine = RoundedSine(x);
     const ExtendedBits cosine = RoundedCosine(x);
+    const SineCosineBits both = RoundedSineCosine(x);
     const ExtendedBits wantSine = Oracle::Sine(x);
     const ExtendedBits wantCosine = Oracle::Cosine(x);
-    if (SameBits(sine, wantSine) && SameBits(cosine, wantCosine))
+    if (SameBits(sine, wantSine) && SameBits(cosine, wantCosine) && SameBits(both.sine, sine) &&
+        SameBits(both.cosine, cosine))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "x " << ExtendedHex(x) << ": sin " << ExtendedHex(sine) << ", MPFR "
            << ExtendedHex(wantSine) << "; cos " << ExtendedHex(cosine) << ", MPFR "
-           << ExtendedHex(wantCosine);
+           << ExtendedHex(wantCosine) << "; both at once " << ExtendedHex(both.sine) << ", "
+           << ExtendedHex(both.cosine);
 }
 
 // BRUSVENA_TRIG_SEED sets the seed of the random arguments.
@@ -51,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(SineCosine, EdgeArgument, ::testing::ValuesIn(Oracle::E
 TEST(SineCosineAgainstMpfr, ArgumentsTheFastPrecisionCannotSettle)
 {
     const std::vector<ExtendedBits> hard = Oracle::HardArguments();
-    // Around each crossing some tens of significands lie too close to the midpoint.
-    EXPECT_GT(hard.size(), 500u);
+    // Around the crossings a few significands each lie too close to the midpoint.
+    EXPECT_GE(hard.size(), 20u);
     for (const ExtendedBits &x : hard) {
         ASSERT_TRUE(AsMpfrRoundsIt(x));
         EXPECT_TRUE(RoundedSineAt(x, 4).decided) << ExtendedHex(x);
@@ -96,8 +103,117 @@ TEST_P(WorkingPrecision, SettledRoundingsAreMpfrs)
     EXPECT_EQ(settled, 2 * count);
 }
 
-INSTANTIATE_TEST_SUITE_P(SineCosine, WorkingPrecision, ::testing::ValuesIn(kWorkingLimbs),
+INSTANTIATE_TEST_SUITE_P(SineCosine, WorkingPrecision, ::testing::Values(2, 4, 8, 16, 32),
                          [](const auto &info) { return std::to_string(info.param) + "Limbs"; });
+
+// The series alone at each working precision, against MPFR at that precision and 128 bits
+// more: its error, in eighths of a unit of its last limb, lies below the bound it states, and
+// the bound of the keys' range (y = x^2 < 5/8) is no more than kSlack times the largest error
+// measured there, so that neither a fault of the arithmetic nor a loosened bound goes unseen.
+constexpr double kSlack = 3.5;
+
+// |series - true| in eighths of a unit: sin |x| / |x| or cos x.
+double ErrorEighths(bool sine, ExtendedBits x, const SeriesEvaluation &series)
+{
+    const long limbs = static_cast<long>(series.limbs.size());
+    const mpfr_prec_t precision = 64 * limbs + 128;
+    mpfr_t a, want, got, limb;
+    mpfr_init2(a, 64);
+    mpfr_inits2(precision, want, got, limb, static_cast<mpfr_ptr>(nullptr));
+    Oracle::SetExtended(a, x);
+    if (sine) {
+        mpfr_sin(want, a, MPFR_RNDN);
+        mpfr_div(want, want, a, MPFR_RNDN);
+    } else {
+        mpfr_cos(want, a, MPFR_RNDN);
+    }
+    mpfr_set_ui(got, 0, MPFR_RNDN);
+    for (long k = 0; k < limbs; ++k) {
+        mpfr_set_uj_2exp(limb, series.limbs[static_cast<std::size_t>(k)], 64 * (k - limbs),
+                         MPFR_RNDN);
+        mpfr_add(got, got, limb, MPFR_RNDN);
+    }
+    mpfr_sub(got, got, want, MPFR_RNDN);
+    mpfr_mul_2si(got, got, 64 * limbs + 3, MPFR_RNDN);
+    const double eighths = std::abs(mpfr_get_d(got, MPFR_RNDN));
+    mpfr_clear(a);
+    mpfr_clears(want, got, limb, static_cast<mpfr_ptr>(nullptr));
+    return eighths;
+}
+
+// In the keys' range: y < 5/8.
+bool KeysRange(ExtendedBits x)
+{
+    const int biased = x.signExponent & 0x7FFF;
+    return biased < Oracle::kBias - 1 || x.significand < 0xCA62C1D6D2DA9490ull; // sqrt(5/8)
+}
+
+struct LargestErrors
+{
+    double sine = 0; // eighths, in the keys' range
+    double cosine = 0;
+    std::uint64_t sineBound = 0;
+    std::uint64_t cosineBound = 0;
+};
+
+::testing::AssertionResult WithinBound(bool sine, ExtendedBits x, int limbs, LargestErrors &largest)
+{
+    const SeriesEvaluation series = sine ? SineSeriesAt(x, limbs) : CosineSeriesAt(x, limbs);
+    if (series.limbs.empty()) // no series below 2^-32
+        return ::testing::AssertionSuccess();
+    if (series.limbs.size() != static_cast<std::size_t>(limbs))
+        return ::testing::AssertionFailure() << series.limbs.size() << " limbs, not " << limbs;
+    const double error = ErrorEighths(sine, x, series);
+    if (KeysRange(x)) {
+        (sine ? largest.sine : largest.cosine) =
+            std::max(sine ? largest.sine : largest.cosine, error);
+        (sine ? largest.sineBound : largest.cosineBound) = series.boundEighths;
+    }
+    if (error < static_cast<double>(series.boundEighths))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (sine ? "sin" : "cos") << " series at " << limbs << " limbs of " << ExtendedHex(x)
+           << ": error " << error / 8 << " units, bound " << series.boundEighths / 8.0;
+}
+
+class SeriesPrecision : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(SeriesPrecision, WithinItsBoundAndTheBoundNearTheLargestError)
+{
+    const int limbs = GetParam();
+    SCOPED_TRACE("BRUSVENA_TRIG_SEED=" + std::to_string(Seed()));
+    LargestErrors largest;
+    for (const Oracle::NamedArgument &row : Oracle::EdgeArguments()) {
+        ASSERT_TRUE(WithinBound(true, row.x, limbs, largest)) << row.name;
+        ASSERT_TRUE(WithinBound(false, row.x, limbs, largest)) << row.name;
+    }
+    Oracle::RandomArguments next(Seed() + 1000 + static_cast<std::uint64_t>(limbs));
+    const int count = 40000 / limbs;
+    for (int i = 0; i < count; ++i) {
+        const ExtendedBits x = next();
+        ASSERT_TRUE(WithinBound(true, x, limbs, largest));
+        ASSERT_TRUE(WithinBound(false, x, limbs, largest));
+    }
+    std::printf("%d limbs: largest error %.3f of a bound %.3f units (sine), %.3f of %.3f "
+                "(cosine)\n",
+                limbs, largest.sine / 8, largest.sineBound / 8.0, largest.cosine / 8,
+                largest.cosineBound / 8.0);
+    EXPECT_LE(static_cast<double>(largest.sineBound), kSlack * largest.sine);
+    EXPECT_LE(static_cast<double>(largest.cosineBound), kSlack * largest.cosine);
+}
+
+INSTANTIATE_TEST_SUITE_P(SineCosine, SeriesPrecision, ::testing::Values(2, 4, 8, 16, 32),
+                         [](const auto &info) { return std::to_string(info.param) + "Limbs"; });
+
+TEST(SettlingCases, EveryRowIsMpfrsRounding)
+{
+    for (const SettlingCase &row : kSettlingCases) {
+        EXPECT_TRUE(SameBits(row.sine, Oracle::Sine(row.x))) << row.name;
+        EXPECT_TRUE(SameBits(row.cosine, Oracle::Cosine(row.x))) << row.name;
+    }
+}
 
 TEST(SineCosineTable, EveryRowIsMpfrsRounding)
 {

@@ -1,8 +1,9 @@
 // Are glibc's x87 sinl and cosl rounded correctly on the reduced range of the trigonometric
 // keys? Draws arguments, compares sinl, cosl and the core's RoundedSine and RoundedCosine with
 // MPFR's correctly rounded results, and prints per function how many are misrounded, the
-// largest error in units in the last place, and how often the core's function needed its
-// slower precisions. Two kinds of arguments, `count` of each:
+// largest error in units in the last place, and how many arguments each working precision of
+// the core's functions settled (none: the closed forms below 2^-32). Two kinds of arguments,
+// `count` of each:
 // - keys: random angle texts in degrees, read and reduced as the keys do (the radians they
 //   take the sine and cosine of);
 // - uniform: extended values uniform in [-pi/4, pi/4].
@@ -17,6 +18,7 @@
 #include "calc/trigonometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +27,16 @@
 
 namespace {
 
+constexpr int kLevels = 6;
+
 struct Tally
 {
     long long checked = 0;
     long long misrounded = 0;
     double largestError = 0; // ulps
     ExtendedBits worst{};
-    long long slower[std::size(kWorkingLimbs)] = {}; // settled at kWorkingLimbs[k]
+    // settled[k]: by 2^k limbs (k >= 1), k = 0 without a series; the last counts the rest.
+    long long settled[kLevels] = {};
     void Add(const Tally &t)
     {
         checked += t.checked;
@@ -40,8 +45,8 @@ struct Tally
             largestError = t.largestError;
             worst = t.worst;
         }
-        for (std::size_t k = 0; k < std::size(slower); ++k)
-            slower[k] += t.slower[k];
+        for (int k = 0; k < kLevels; ++k)
+            settled[k] += t.settled[k];
     }
 };
 
@@ -72,16 +77,10 @@ void Check(Tally &tally, Oracle::MpfrFunction f, ExtendedBits x, ExtendedBits go
     }
 }
 
-void CountPrecision(Tally &tally, bool sine, ExtendedBits x)
+void CountPrecision(Tally &tally, int limbs)
 {
-    for (std::size_t k = 0; k < std::size(kWorkingLimbs); ++k) {
-        const RoundingAttempt a =
-            sine ? RoundedSineAt(x, kWorkingLimbs[k]) : RoundedCosineAt(x, kWorkingLimbs[k]);
-        if (a.decided || k + 1 == std::size(kWorkingLimbs)) {
-            ++tally.slower[k];
-            return;
-        }
-    }
+    const int level = limbs == 0 ? 0 : std::bit_width(static_cast<unsigned>(limbs)) - 1;
+    ++tally.settled[std::min(level, kLevels - 1)];
 }
 
 void CheckArgument(Tallies &t, long double radians)
@@ -89,19 +88,14 @@ void CheckArgument(Tallies &t, long double radians)
     const ExtendedBits x = ExtendedMath::BitsOf(radians);
     const ExtendedBits sine = Oracle::Sine(x);
     const ExtendedBits cosine = Oracle::Cosine(x);
+    const SettledRounding ourSine = SettleSine(x);
+    const SettledRounding ourCosine = SettleCosine(x);
     Check(t.of[0], mpfr_sin, x, ExtendedMath::BitsOf(sinl(radians)), sine);
     Check(t.of[1], mpfr_cos, x, ExtendedMath::BitsOf(cosl(radians)), cosine);
-    Check(t.of[2], mpfr_sin, x, RoundedSine(x), sine);
-    Check(t.of[3], mpfr_cos, x, RoundedCosine(x), cosine);
-    // Which precision settled it: the fast one nearly always, and then nothing more to do.
-    if (!RoundedSineAt(x, kWorkingLimbs[0]).decided)
-        CountPrecision(t.of[2], true, x);
-    else
-        ++t.of[2].slower[0];
-    if (!RoundedCosineAt(x, kWorkingLimbs[0]).decided)
-        CountPrecision(t.of[3], false, x);
-    else
-        ++t.of[3].slower[0];
+    Check(t.of[2], mpfr_sin, x, ourSine.value, sine);
+    Check(t.of[3], mpfr_cos, x, ourCosine.value, cosine);
+    CountPrecision(t.of[2], ourSine.limbs);
+    CountPrecision(t.of[3], ourCosine.limbs);
 }
 
 void Survey(bool keys, long long count, std::uint64_t seed, Tallies &out)
@@ -141,9 +135,10 @@ void Print(const char *kind, const Tallies &t)
         if (tally.misrounded != 0)
             std::printf(" at %s", ExtendedHex(tally.worst).c_str());
         if (k >= 2) {
-            std::printf("; settled at");
-            for (std::size_t l = 0; l < std::size(kWorkingLimbs); ++l)
-                std::printf(" %d limbs: %lld", kWorkingLimbs[l], tally.slower[l]);
+            std::printf("; settled without series %lld", tally.settled[0]);
+            for (int l = 1; l < kLevels; ++l)
+                std::printf(", %s%d limbs %lld", l + 1 == kLevels ? ">=" : "", 1 << l,
+                            tally.settled[l]);
         }
         std::printf("\n");
     }
