@@ -1,5 +1,6 @@
 #include "platform/edit.h"
 
+#include "platform/accessible_text.h"
 #include "platform/edit_text.h"
 
 #include <QAction>
@@ -86,6 +87,8 @@ TEdit::TEdit(QWidget *parent)
 
 void TEdit::SetWholeText(const QString &text)
 {
+    if (text != whole_)
+        NotifyTextChange(this, 0, whole_, text);
     whole_ = text;
     caret_ = anchor_ = text.size();
     history_.Clear();
@@ -189,6 +192,7 @@ void TEdit::Select(qsizetype start, qsizetype length)
 
 void TEdit::Replace(qsizetype position, qsizetype removed, const QString &inserted)
 {
+    NotifyTextChange(this, position, whole_.sliced(position, removed), inserted);
     whole_.replace(position, removed, inserted);
     if (position >= shown_.start && position + removed <= shown_.end)
         shown_.end += inserted.size() - removed;
@@ -671,10 +675,13 @@ void TEdit::TakeShownText()
     const QString shown = text();
     if (handlingEvents_ > 0 && shown_.start >= 0 && Length() > kLongText) {
         // Qt changed the shown window itself while it handled an event.
+        NotifyTextChange(this, shown_.start, whole_.sliced(shown_.start, shown_.Length()), shown);
         whole_.replace(shown_.start, shown_.Length(), shown);
         shown_.end = shown_.start + shown.size();
     } else {
         // QLineEdit::setText() and the like from outside: their text is the whole text now.
+        if (shown != whole_)
+            NotifyTextChange(this, 0, whole_, shown);
         whole_ = shown;
         shown_ = {0, shown.size()};
     }

@@ -2,6 +2,7 @@
 
 #include "calc/key_table.h"
 #include "calc/keys.h"
+#include "platform/accessibility.h"
 #include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
 #include "platform/look.h"
@@ -219,7 +220,19 @@ void TForm1::CreateKeys()
 
 void TForm1::RunKey(int number)
 {
+    const QString before = Edit1->WholeText();
     operations_[static_cast<std::size_t>(number)](Registers, entry_);
+    // The user of a screen reader hears what the key did while the focus stays on it. A digit
+    // or the comma added to the number says just its key, as the digits typed one by one would
+    // be tiresome to hear whole at each key; a result, a cleared entry or a recalled memory
+    // says the entry's whole text.
+    const QString after = Edit1->WholeText();
+    const bool appending =
+        (number <= 10 || number == 25) && after.size() > before.size() && after.startsWith(before);
+    if (appending)
+        Announce(Edit1, BitBtn[static_cast<std::size_t>(number)]->accessibleName());
+    else
+        Announce(Edit1, after.isEmpty() ? Captions::EntryEmpty : after);
 }
 
 void TForm1::FormCreate() { ResetMemory(Registers); }
