@@ -170,9 +170,18 @@ void Announce(QWidget *source, const QString &text)
     QAccessible::updateAccessibility(&event);
 #else
     QWidget *window = source->window();
-    auto *announcer = window->findChild<Announcer *>(QString(), Qt::FindDirectChildrenOnly);
-    if (announcer == nullptr)
+    Announcer *announcer = nullptr;
+    for (QObject *child : window->children())
+        if ((announcer = dynamic_cast<Announcer *>(child)) != nullptr)
+            break;
+    if (announcer == nullptr) {
         announcer = new Announcer(window);
+        // Qt made the control's accessible object while the control was being made, as a plain
+        // widget's; made anew, it is the notification's.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(announcer);
+            made != nullptr && made->role() != QAccessible::Notification)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
     announcer->Say(text);
 #endif
 }

@@ -367,14 +367,19 @@ private:
 
 namespace {
 bool sendingTextChange = false;
-}
+int heldTextChanges = 0;
+} // namespace
+
+HeldTextChanges::HeldTextChanges() { ++heldTextChanges; }
+HeldTextChanges::~HeldTextChanges() { --heldTextChanges; }
 
 bool SendingTextChange() { return sendingTextChange; }
 
 void NotifyTextChange(QObject *edit, qsizetype position, const QString &removed,
                       const QString &inserted)
 {
-    if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty()))
+    if (heldTextChanges > 0 || !QAccessible::isActive() ||
+        (removed.isEmpty() && inserted.isEmpty()))
         return;
     const QScopedValueRollback sending(sendingTextChange, true);
     const int at = AsInt(position);

@@ -47,6 +47,16 @@ QString TextAttributes(const QFont &font, const QColor &text, const QColor &back
 // change.
 void NotifyTextChange(QObject *edit, qsizetype position, const QString &removed,
                       const QString &inserted);
+// While one of these lives, NotifyTextChange() sends nothing: the steps of a change that the
+// caller reports whole once it is over.
+class HeldTextChanges
+{
+public:
+    HeldTextChanges();
+    ~HeldTextChanges();
+    HeldTextChanges(const HeldTextChanges &) = delete;
+    HeldTextChanges &operator=(const HeldTextChanges &) = delete;
+};
 // Whether NotifyTextChange() is sending its report just now.
 bool SendingTextChange();
 

@@ -3,6 +3,7 @@
 #include "calc/key_table.h"
 #include "calc/keys.h"
 #include "platform/accessibility.h"
+#include "platform/accessible_text.h"
 #include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
 #include "platform/look.h"
@@ -221,12 +222,18 @@ void TForm1::CreateKeys()
 void TForm1::RunKey(int number)
 {
     const QString before = Edit1->WholeText();
-    operations_[static_cast<std::size_t>(number)](Registers, entry_);
+    {
+        // The core may clear the entry before it shows the result: one replacement is heard.
+        const HeldTextChanges held;
+        operations_[static_cast<std::size_t>(number)](Registers, entry_);
+    }
+    const QString after = Edit1->WholeText();
+    if (after != before)
+        NotifyTextChange(Edit1, 0, before, after);
     // The user of a screen reader hears what the key did while the focus stays on it. A digit
     // or the comma added to the number says just its key, as the digits typed one by one would
     // be tiresome to hear whole at each key; a result, a cleared entry or a recalled memory
     // says the entry's whole text.
-    const QString after = Edit1->WholeText();
     const bool appending =
         (number <= 10 || number == 25) && after.size() > before.size() && after.startsWith(before);
     if (appending)
