@@ -79,6 +79,36 @@ private:
     TBitBtn *Button() const { return static_cast<TBitBtn *>(widget()); }
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Where Qt has no announcement of its own, a notification that shows says its name: an
+// invisible control of no size in the window, shown anew with each text.
+class Announcer : public QWidget
+{
+public:
+    explicit Announcer(QWidget *window)
+        : QWidget(window)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 0, 0);
+    }
+    void Say(const QString &text)
+    {
+        hide();
+        setAccessibleName(text);
+        show();
+    }
+};
+
+class AccessibleAnnouncer : public QAccessibleWidget
+{
+public:
+    explicit AccessibleAnnouncer(Announcer *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {}
+};
+#endif
+
 QAccessibleInterface *AccessibleOfPlatform(const QString &, QObject *object)
 {
     if (auto *form = dynamic_cast<TForm *>(object))
@@ -89,6 +119,10 @@ QAccessibleInterface *AccessibleOfPlatform(const QString &, QObject *object)
         return CreateAccessibleEdit(edit);
     if (auto *button = dynamic_cast<TBitBtn *>(object))
         return new AccessibleButton(button);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (auto *announcer = dynamic_cast<Announcer *>(object))
+        return new AccessibleAnnouncer(announcer);
+#endif
     // Qt's name for the text of its message boxes.
     if (auto *label = qobject_cast<QLabel *>(object);
         label != nullptr && label->objectName() == QLatin1String("qt_msgbox_label"))
@@ -96,12 +130,68 @@ QAccessibleInterface *AccessibleOfPlatform(const QString &, QObject *object)
     return nullptr;
 }
 
+// Qt hands an event to the platform's bridge to the screen readers only while no handler is
+// installed.
+void ToScreenReaders(QAccessibleEvent *event)
+{
+    if (!PassesToScreenReaders(event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(ToScreenReaders);
+}
+
 } // namespace
+
+bool PassesToScreenReaders(QAccessibleEvent *event)
+{
+    const auto *edit = dynamic_cast<const TEdit *>(event->object());
+    if (edit == nullptr)
+        return true;
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        return SendingTextChange();
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return edit->hasFocus();
+    default:
+        return true;
+    }
+}
+
+void Announce(QWidget *source, const QString &text)
+{
+    if (!QAccessible::isActive() || text.isEmpty())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(source, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    QWidget *window = source->window();
+    Announcer *announcer = nullptr;
+    for (QObject *child : window->children())
+        if ((announcer = dynamic_cast<Announcer *>(child)) != nullptr)
+            break;
+    if (announcer == nullptr) {
+        announcer = new Announcer(window);
+        // Qt made the control's accessible object while the control was being made, as a plain
+        // widget's; made anew, it is the notification's.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(announcer);
+            made != nullptr && made->role() != QAccessible::Notification)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+    announcer->Say(text);
+#endif
+}
 
 void InstallAccessibleRoles()
 {
     static bool installed = false;
-    if (!installed)
+    if (!installed) {
         QAccessible::installFactory(AccessibleOfPlatform);
+        QAccessible::installUpdateHandler(ToScreenReaders);
+    }
     installed = true;
 }

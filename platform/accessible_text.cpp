@@ -1,11 +1,15 @@
 #include "platform/accessible_text.h"
 
 #include "platform/edit.h"
+#include "platform/edit_text.h"
+#include "platform/qt_line_edit_rules.h"
 
 #include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScopedValueRollback>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <limits>
@@ -15,6 +19,75 @@ TextRun WholeTextRun(int offset, int length)
     if (offset < 0 || offset > length)
         return {-1, -1};
     return {0, length};
+}
+
+namespace {
+
+int ToInt(qsizetype value) { return static_cast<int>(value); }
+
+// The sentence around an offset: the boundary at or before it, and the next one after it.
+TextRun SentenceAt(QStringView text, int offset)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+    const int length = ToInt(text.size());
+    finder.setPosition(offset);
+    qsizetype start = offset;
+    if (offset == length || !finder.isAtBoundary())
+        start = std::max<qsizetype>(finder.toPreviousBoundary(), 0);
+    if (offset == length)
+        return {ToInt(start), length};
+    finder.setPosition(offset);
+    const qsizetype end = finder.toNextBoundary();
+    return {ToInt(start), end < 0 ? length : ToInt(end)};
+}
+
+} // namespace
+
+TextRun TextItemAt(QStringView text, int offset, QAccessible::TextBoundaryType kind)
+{
+    const int length = ToInt(text.size());
+    if (offset < 0 || offset > length)
+        return {-1, -1};
+    switch (kind) {
+    case QAccessible::CharBoundary: {
+        if (offset == length)
+            return {length, length};
+        // An offset inside a cluster (between the halves of a surrogate pair) belongs to it.
+        const qsizetype end = NextCharacterPosition(text, offset);
+        return {ToInt(std::min<qsizetype>(PreviousCharacterPosition(text, end), offset)),
+                ToInt(end)};
+    }
+    case QAccessible::WordBoundary: {
+        // Words as the box's own moves by words take them.
+        const WordRules words = QtLineEditRules().words;
+        const qsizetype end = offset == length ? length : NextWordPosition(text, offset, words);
+        return {ToInt(std::min<qsizetype>(PreviousWordPosition(text, end, words), offset)),
+                ToInt(end)};
+    }
+    case QAccessible::SentenceBoundary:
+        return SentenceAt(text, offset);
+    case QAccessible::ParagraphBoundary:
+    case QAccessible::LineBoundary:
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return {0, length};
+}
+
+TextRun TextItemBefore(QStringView text, int offset, QAccessible::TextBoundaryType kind)
+{
+    const TextRun at = TextItemAt(text, offset, kind);
+    if (at.start <= 0)
+        return {-1, -1};
+    return TextItemAt(text, at.start - 1, kind);
+}
+
+TextRun TextItemAfter(QStringView text, int offset, QAccessible::TextBoundaryType kind)
+{
+    const TextRun at = TextItemAt(text, offset, kind);
+    if (at.start < 0 || at.end >= ToInt(text.size()))
+        return {-1, -1};
+    return TextItemAt(text, at.end, kind);
 }
 
 QString TextAttributes(const QFont &font, const QColor &text, const QColor &background)
@@ -54,6 +127,44 @@ QString Range(const QString &whole, int start, int end)
     return whole.mid(from, std::max(0, Clamped(end, whole.size()) - from));
 }
 
+// The text of an item and where it lies, as QAccessibleTextInterface gives it; Qt's own search
+// for the item never returns for an offset at the end of the text.
+QString ItemText(const QString &whole, TextRun item, int *start, int *end)
+{
+    *start = item.start;
+    *end = item.end;
+    if (item.start < 0)
+        return {};
+    return whole.sliced(item.start, item.end - item.start);
+}
+
+// A text interface that finds its items in the whole text itself.
+class WholeTextInterface : public QAccessibleTextInterface
+{
+public:
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType kind, int *start,
+                         int *end) const override
+    {
+        const QString whole = Whole();
+        return ItemText(whole, TextItemAt(whole, offset, kind), start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType kind, int *start,
+                             int *end) const override
+    {
+        const QString whole = Whole();
+        return ItemText(whole, TextItemBefore(whole, offset, kind), start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType kind, int *start,
+                            int *end) const override
+    {
+        const QString whole = Whole();
+        return ItemText(whole, TextItemAfter(whole, offset, kind), start, end);
+    }
+
+protected:
+    virtual QString Whole() const = 0;
+};
+
 // The attributes at an offset of a text drawn in one font and one pair of colours, and their
 // run.
 QString RunAttributes(int offset, int length, const QWidget &widget, QPalette::ColorRole text,
@@ -69,7 +180,7 @@ QString RunAttributes(int offset, int length, const QWidget &widget, QPalette::C
 }
 
 class AccessibleEdit : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
+                       public WholeTextInterface,
                        public QAccessibleEditableTextInterface
 {
 public:
@@ -198,6 +309,7 @@ public:
     }
 
 private:
+    QString Whole() const override { return Edit()->WholeText(); }
     TEdit *Edit() const { return static_cast<TEdit *>(widget()); }
     // Where the line edit's own text begins in the whole text.
     qsizetype WindowOffset() const { return Edit()->CaretPosition() - Edit()->cursorPosition(); }
@@ -205,7 +317,7 @@ private:
 
 // Read-only: the box's label has no caret, and what can be selected in it is only the shown,
 // perhaps shortened, text.
-class AccessibleMessageText : public QAccessibleWidget, public QAccessibleTextInterface
+class AccessibleMessageText : public QAccessibleWidget, public WholeTextInterface
 {
 public:
     explicit AccessibleMessageText(QLabel *label)
@@ -248,7 +360,7 @@ public:
 
 private:
     QLabel *Label() const { return static_cast<QLabel *>(widget()); }
-    QString Whole() const
+    QString Whole() const override
     {
         const QString name = Label()->accessibleName();
         return name.isEmpty() ? Label()->text() : name;
@@ -256,6 +368,36 @@ private:
 };
 
 } // namespace
+
+namespace {
+bool sendingTextChange = false;
+int heldTextChanges = 0;
+} // namespace
+
+HeldTextChanges::HeldTextChanges() { ++heldTextChanges; }
+HeldTextChanges::~HeldTextChanges() { --heldTextChanges; }
+
+bool SendingTextChange() { return sendingTextChange; }
+
+void NotifyTextChange(QObject *edit, qsizetype position, const QString &removed,
+                      const QString &inserted)
+{
+    if (heldTextChanges > 0 || !QAccessible::isActive() ||
+        (removed.isEmpty() && inserted.isEmpty()))
+        return;
+    const QScopedValueRollback sending(sendingTextChange, true);
+    const int at = AsInt(position);
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(edit, at, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(edit, at, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(edit, at, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 QAccessibleInterface *CreateAccessibleEdit(TEdit *edit) { return new AccessibleEdit(edit); }
 

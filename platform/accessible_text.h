@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAccessible>
 #include <QString>
+#include <QStringView>
 
 class QAccessibleInterface;
 class QColor;
@@ -22,9 +24,41 @@ struct TextRun
 // the text has none, {-1, -1}.
 TextRun WholeTextRun(int offset, int length);
 
+// The item of a kind (a character, a word, a sentence, a line, a paragraph, the whole) that holds
+// the offset of a single-line text, as a screen reader asks for it, worked out from the
+// characters near the offset alone: a word is what Ctrl+Right goes over (its spaces after it
+// included), a character a grapheme cluster, a line and a paragraph the whole text. At the
+// offset just past the last character, where the caret stands at the end, the item is the
+// last word, the last sentence and the whole line, and an empty character. {-1, -1}: none,
+// for an offset outside the text.
+TextRun TextItemAt(QStringView text, int offset, QAccessible::TextBoundaryType kind);
+// The item just before, or just after, the item at the offset; {-1, -1} where there is none.
+TextRun TextItemBefore(QStringView text, int offset, QAccessible::TextBoundaryType kind);
+TextRun TextItemAfter(QStringView text, int offset, QAccessible::TextBoundaryType kind);
+
 // The attributes of such a text as a screen reader asks for them: font, weight, style and
 // colours, in the "name:value;" form of QAccessibleTextInterface.
 QString TextAttributes(const QFont &font, const QColor &text, const QColor &background);
+
+// Tells screen readers what changed in the entry's whole text: removed, at position, gave way
+// to inserted. A deletion is a removal, typing and pasting an insertion, a new text in place of
+// another one replacement; the line edit's own reports of what it shows are held back
+// (accessibility.h), as they speak of a window of a long text and of the whole of it at each
+// change.
+void NotifyTextChange(QObject *edit, qsizetype position, const QString &removed,
+                      const QString &inserted);
+// While one of these lives, NotifyTextChange() sends nothing: the steps of a change that the
+// caller reports whole once it is over.
+class HeldTextChanges
+{
+public:
+    HeldTextChanges();
+    ~HeldTextChanges();
+    HeldTextChanges(const HeldTextChanges &) = delete;
+    HeldTextChanges &operator=(const HeldTextChanges &) = delete;
+};
+// Whether NotifyTextChange() is sending its report just now.
+bool SendingTextChange();
 
 // The entry's accessible text: its whole text, also where the line edit holds only a window of
 // a long one, with its caret, selection and editing in whole-text positions.

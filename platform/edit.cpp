@@ -1,8 +1,10 @@
 #include "platform/edit.h"
 
+#include "platform/accessible_text.h"
 #include "platform/edit_text.h"
 #include "platform/qt_line_edit_rules.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyleHints>
 
@@ -159,11 +162,14 @@ void TEdit::Redo()
     Present();
 }
 
-void TEdit::OnTextChange(const TextChange &)
+void TEdit::OnTextChange(const TextChange &change)
 {
-    // Every change of the whole text passes here, once, as the model makes it. The line edit
-    // is given its text anew after any change (widening a window in place would save no time),
-    // and a long text's window is made anew around the caret.
+    // Every change of the whole text passes here, once, as the model makes it: a screen reader
+    // hears it as what changed, in the whole text. The line edit is given its text anew after
+    // any change (widening a window in place would save no time), and a long text's window is
+    // made anew around the caret.
+    if (change.removed != change.inserted)
+        NotifyTextChange(this, change.position, change.removed, change.inserted);
     if (mirroring_)
         return;
     shown_ = {-1, -1};
@@ -471,6 +477,16 @@ void TEdit::Present()
 {
     const QScopedValueRollback presenting(presenting_, true);
     const QString &whole = model_.Text();
+    const qsizetype caretBefore = shown_.start >= 0 ? shown_.start + cursorPosition() : -1;
+    const int shownCaretBefore = cursorPosition();
+    // The line edit tells a screen reader of its caret's moves in the shown window; a move of
+    // the whole text's caret that leaves it at the same place in a new window is told here.
+    const auto tellCaret = qScopeGuard([&] {
+        if (hasFocus() && model_.Caret() != caretBefore && cursorPosition() == shownCaretBefore) {
+            QAccessibleTextCursorEvent moved(this, cursorPosition());
+            QAccessible::updateAccessibility(&moved);
+        }
+    });
     if (WindowMustMove(whole, shown_, model_.Caret())) {
         shown_ = WindowAround(whole, model_.Caret());
         shownStale_ = true;

@@ -26,6 +26,8 @@ inline const QString PictureName = QStringLiteral("Фоновый рисунок
 inline const QString EntryName = QStringLiteral("Поле ввода");
 inline const QString EntryDescription =
     QStringLiteral("Число, с которым работают клавиши, и результат");
+// Said after a key's press that leaves the entry empty.
+inline const QString EntryEmpty = QStringLiteral("Поле ввода пусто");
 inline const QString HelpTextName = QStringLiteral("Текст справки");
 inline const QString AboutTextName = QStringLiteral("Текст о программе");
 inline const QString CloseHelpDescription = QStringLiteral("Закрывает справку");

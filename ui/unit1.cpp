@@ -2,6 +2,8 @@
 
 #include "calc/key_table.h"
 #include "calc/keys.h"
+#include "platform/accessibility.h"
+#include "platform/accessible_text.h"
 #include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
 #include "platform/look.h"
@@ -92,7 +94,7 @@ const KeyRow kKeys[] = {
      QStringLiteral("Выводит ячейку памяти 1 в поле ввода и очищает ячейку"),
      &TForm1::BitBtn28Click},
     {29, "MC1", "MC1", 472, 200, 65, 25, KeyFont::Key, QStringLiteral("Очистка памяти 1"),
-     QStringLiteral("Очищает ячейку памяти 1"), &TForm1::BitBtn29Click},
+     QStringLiteral("Стирает число, запомненное в ячейке 1"), &TForm1::BitBtn29Click},
     {30, "M2+", "M2+", 544, 88, 65, 25, KeyFont::Key, QStringLiteral("Память 2 плюс"),
      QStringLiteral("Прибавляет число к ячейке памяти 2"), &TForm1::BitBtn30Click},
     {32, "MP2", "MP2", 544, 160, 65, 25, KeyFont::Key, QStringLiteral("Вызов памяти 2"),
@@ -101,10 +103,10 @@ const KeyRow kKeys[] = {
     {33, "M2-", "M2-", 544, 120, 65, 25, KeyFont::Key, QStringLiteral("Память 2 минус"),
      QStringLiteral("Вычитает число из ячейки памяти 2"), &TForm1::BitBtn33Click},
     {31, "MC2", "MC2", 544, 200, 65, 25, KeyFont::Key, QStringLiteral("Очистка памяти 2"),
-     QStringLiteral("Очищает ячейку памяти 2"), &TForm1::BitBtn31Click},
+     QStringLiteral("Стирает число, запомненное в ячейке 2"), &TForm1::BitBtn31Click},
     {26, nullptr, "sqrt", 80, 88, 49, 41, KeyFont::None, QStringLiteral("Квадратный корень"),
-     QStringLiteral("Квадратный корень из числа"), &TForm1::BitBtn26Click,
-     ":/pictures/square_root.bmp"},
+     QStringLiteral("Извлекает корень второй степени из числа в поле ввода"),
+     &TForm1::BitBtn26Click, ":/pictures/square_root.bmp"},
     {23, nullptr, "1/x", 80, 184, 49, 41, KeyFont::None, QStringLiteral("Обратное число"),
      QStringLiteral("Единица, делённая на число"), &TForm1::BitBtn23Click,
      ":/pictures/reciprocal.bmp"},
@@ -220,7 +222,25 @@ void TForm1::CreateKeys()
 
 void TForm1::RunKey(int number)
 {
-    operations_[static_cast<std::size_t>(number)](Registers, *entry_);
+    const QString before = Edit1->WholeText();
+    {
+        // The core may clear the entry before it shows the result: one replacement is heard.
+        const HeldTextChanges held;
+        operations_[static_cast<std::size_t>(number)](Registers, *entry_);
+    }
+    const QString after = Edit1->WholeText();
+    if (after != before)
+        NotifyTextChange(Edit1, 0, before, after);
+    // The user of a screen reader hears what the key did while the focus stays on it. A digit
+    // or the comma added to the number says just its key, as the digits typed one by one would
+    // be tiresome to hear whole at each key; a result, a cleared entry or a recalled memory
+    // says the entry's whole text.
+    const bool appending =
+        (number <= 10 || number == 25) && after.size() > before.size() && after.startsWith(before);
+    if (appending)
+        Announce(Edit1, BitBtn[static_cast<std::size_t>(number)]->accessibleName());
+    else
+        Announce(Edit1, after.isEmpty() ? Captions::EntryEmpty : after);
 }
 
 void TForm1::FormCreate() { ResetMemory(Registers); }
