@@ -4,9 +4,11 @@
 #include "calc/faults.h"
 #include "calc/float_unit.h"
 #include "calc/power.h"
+#include "calc/wide_integer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -30,11 +32,51 @@ struct Chain
     bool fused = false;                      // whether the fused path computed it
 };
 
+#if FLT_EVAL_METHOD != 0
+// The significand and exponent of a finite double: x = significand 2^exponent.
+std::uint64_t SignificandOf(double x, int &exponent)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    exponent = (field == 0 ? 1 : field) - 1075;
+    return field == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+}
+
+// r * b rounded once to double, from the exact product of the significands, to nearest with
+// ties to even, subnormal results included. The C library's fused multiply-add is no such
+// oracle everywhere: glibc 2.43 on an i386 without the FMA instruction gives fma(x, y, 0) as
+// x * y on the x87 unit, rounded twice.
+double ProductRoundedOnce(double r, double b)
+{
+    if (!std::isfinite(r) || !std::isfinite(b) || r == 0 || b == 0)
+        return AsDouble(r * b); // a zero, an infinity or a NaN: nothing to round
+    int er = 0;
+    int eb = 0;
+    const UInt128 product = UInt128::Product(SignificandOf(r, er), SignificandOf(b, eb));
+    const int exponent = er + eb;
+    // The bits below the result's last place: beyond 53 significant bits, or below 2^-1074.
+    const int cut = std::max(BitLength(product) - 53, -1074 - exponent);
+    std::uint64_t kept = 0;
+    if (cut <= 0) {
+        kept = product.Low(); // exact
+    } else if (cut <= 106) {
+        const UInt128 quotient = product >> cut;
+        const UInt128 rest = product - (quotient << cut);
+        const UInt128 half = UInt128(1) << (cut - 1);
+        kept = quotient.Low() + ((rest > half || (rest == half && (quotient.Low() & 1))) ? 1 : 0);
+    }
+    const double magnitude = std::ldexp(static_cast<double>(kept), exponent + std::max(cut, 0));
+    return std::signbit(r) != std::signbit(b) ? -magnitude : magnitude;
+}
+#endif
+
 // r * b or r / b rounded once to double. Where C++ computes doubles on the x87 unit (32-bit x86
 // without SSE2), its operators round twice, through extended, like the plain loop itself; there
-// the C library's fused multiply-add gives the product rounded once, and of the three doubles
-// around the operator's quotient the one with the smallest remainder is the quotient rounded
-// once (the remainders are exact but for subnormal quotients).
+// the product comes rounded once from its exact significands, and of the three doubles around
+// the operator's quotient the one with the smallest remainder is the quotient rounded once
+// (the remainders, fused multiply-adds with a nonzero addend, are exact but for subnormal
+// quotients).
 double RoundedOnce(double r, double b, bool divide)
 {
     r = AsDouble(r);
@@ -43,7 +85,7 @@ double RoundedOnce(double r, double b, bool divide)
     return divide ? r / b : r * b;
 #else
     if (!divide)
-        return std::fma(r, b, 0.0);
+        return ProductRoundedOnce(r, b);
     const double near = r / b;
     double best = near;
     for (const double candidate :
