@@ -4,7 +4,6 @@
 #include "calc/faults.h"
 #include "calc/float_unit.h"
 #include "calc/power.h"
-#include "calc/wide_integer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,45 +31,6 @@ struct Chain
     bool fused = false;                      // whether the fused path computed it
 };
 
-#if FLT_EVAL_METHOD != 0
-// The significand and exponent of a finite double: x = significand 2^exponent.
-std::uint64_t SignificandOf(double x, int &exponent)
-{
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const int field = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    exponent = (field == 0 ? 1 : field) - 1075;
-    return field == 0 ? fraction : fraction | std::uint64_t{1} << 52;
-}
-
-// r * b rounded once to double, from the exact product of the significands, to nearest with
-// ties to even, subnormal results included. The C library's fused multiply-add is no such
-// oracle everywhere: glibc 2.43 on an i386 without the FMA instruction gives fma(x, y, 0) as
-// x * y on the x87 unit, rounded twice.
-double ProductRoundedOnce(double r, double b)
-{
-    if (!std::isfinite(r) || !std::isfinite(b) || r == 0 || b == 0)
-        return AsDouble(r * b); // a zero, an infinity or a NaN: nothing to round
-    int er = 0;
-    int eb = 0;
-    const UInt128 product = UInt128::Product(SignificandOf(r, er), SignificandOf(b, eb));
-    const int exponent = er + eb;
-    // The bits below the result's last place: beyond 53 significant bits, or below 2^-1074.
-    const int cut = std::max(BitLength(product) - 53, -1074 - exponent);
-    std::uint64_t kept = 0;
-    if (cut <= 0) {
-        kept = product.Low(); // exact
-    } else if (cut <= 106) {
-        const UInt128 quotient = product >> cut;
-        const UInt128 rest = product - (quotient << cut);
-        const UInt128 half = UInt128(1) << (cut - 1);
-        kept = quotient.Low() + ((rest > half || (rest == half && (quotient.Low() & 1))) ? 1 : 0);
-    }
-    const double magnitude = std::ldexp(static_cast<double>(kept), exponent + std::max(cut, 0));
-    return std::signbit(r) != std::signbit(b) ? -magnitude : magnitude;
-}
-#endif
-
 // r * b or r / b rounded once to double. Where C++ computes doubles on the x87 unit (32-bit x86
 // without SSE2), its operators round twice, through extended, like the plain loop itself; there
 // the product comes rounded once from its exact significands, and of the three doubles around
@@ -85,7 +45,7 @@ double RoundedOnce(double r, double b, bool divide)
     return divide ? r / b : r * b;
 #else
     if (!divide)
-        return ProductRoundedOnce(r, b);
+        return ProductOfDoubles(r, b);
     const double near = r / b;
     double best = near;
     for (const double candidate :
@@ -316,6 +276,38 @@ TEST_P(PowerPaths, QuotientsOfTinyDividendsEqualThePlainLoop)
         ASSERT_TRUE(SameBits(got.result, want.result)) << r << " / " << b << " " << steps;
         ASSERT_EQ(got.overflowAt.has_value(), want.overflowAt.has_value()) << r << " / " << b;
     }
+}
+
+// The oracle of the products above, where the processor's own double product is rounded
+// once: random products of every magnitude, into the subnormals and past the largest double,
+// and ties to even among the normal and the subnormal results.
+TEST(ProductOfDoubles, IsTheProductRoundedOnce)
+{
+#if FLT_EVAL_METHOD != 0
+    GTEST_SKIP() << "doubles are multiplied on the x87 unit here, rounding twice";
+#else
+    std::mt19937_64 random(53);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-560, 560);
+    for (int i = 0; i < Shared(2000000); ++i) {
+        const double a = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
+        const double b = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
+        ASSERT_TRUE(SameBits(ProductOfDoubles(a, b), a * b)) << a << " * " << b;
+    }
+    struct Tie
+    {
+        double a, b, product;
+    };
+    for (const Tie &tie :
+         {Tie{1.0 + 0x1p-52, 1.5, 1.5 + 0x1p-51}, // ...01 1 rounds up to even
+          Tie{1.0 + 0x3p-52, 1.5, 1.5 + 0x1p-50}, // ...100 1 stays even
+          Tie{0x3p-1074, 0.5, 0x2p-1074}, Tie{0x5p-1074, 0.5, 0x2p-1074}, Tie{0x1p-1074, 0.5, 0.0},
+          Tie{0x1p-1074, -0.75, -0x1p-1074}, Tie{0x1p1023, 2.0, HUGE_VAL}, Tie{-0.0, 3.0, -0.0}}) {
+        EXPECT_TRUE(SameBits(ProductOfDoubles(tie.a, tie.b), tie.product))
+            << tie.a << " * " << tie.b;
+        EXPECT_TRUE(SameBits(tie.a * tie.b, tie.product)) << tie.a << " * " << tie.b;
+    }
+#endif
 }
 
 TEST_P(PowerPaths, DoubleRoundingOfAKnownProduct)
