@@ -94,8 +94,7 @@ double UniformDouble(std::mt19937_64 &random, double low, double high)
     double u = std::ldexp(static_cast<double>(SoftExtended::FromUnsigned(random())), -64);
     if (u >= 1.0)
         u = std::nextafter(1.0, 0.0);
-    const double width = std::fma(1.0, high, -low);
-    return std::fma(1.0, std::fma(width, u, 0.0), low);
+    return SumOfDoubles(ProductOfDoubles(SumOfDoubles(high, -low), u), low);
 }
 
 std::string Typed(const std::string &text) { return "[" + text + "]"; }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -32,9 +33,10 @@ struct Chain
 
 // r * b or r / b rounded once to double. Where C++ computes doubles on the x87 unit (32-bit x86
 // without SSE2), its operators round twice, through extended, like the plain loop itself; there
-// the C library's fused multiply-add gives the product rounded once, and of the three doubles
-// around the operator's quotient the one with the smallest remainder is the quotient rounded
-// once (the remainders are exact but for subnormal quotients).
+// the product comes rounded once from its exact significands, and of the three doubles around
+// the operator's quotient the one with the smallest remainder is the quotient rounded once
+// (the remainders, fused multiply-adds with a nonzero addend, are exact but for subnormal
+// quotients).
 double RoundedOnce(double r, double b, bool divide)
 {
     r = AsDouble(r);
@@ -43,7 +45,7 @@ double RoundedOnce(double r, double b, bool divide)
     return divide ? r / b : r * b;
 #else
     if (!divide)
-        return std::fma(r, b, 0.0);
+        return ProductOfDoubles(r, b);
     const double near = r / b;
     double best = near;
     for (const double candidate :
@@ -280,6 +282,38 @@ TEST_P(PowerPaths, QuotientsOfTinyDividendsEqualThePlainLoop)
         ASSERT_TRUE(SameBits(got.result, want.result)) << r << " / " << b << " " << steps;
         ASSERT_EQ(got.overflowAt.has_value(), want.overflowAt.has_value()) << r << " / " << b;
     }
+}
+
+// The oracle of the products above, where the processor's own double product is rounded
+// once: random products of every magnitude, into the subnormals and past the largest double,
+// and ties to even among the normal and the subnormal results.
+TEST(ProductOfDoubles, IsTheProductRoundedOnce)
+{
+#if FLT_EVAL_METHOD != 0
+    GTEST_SKIP() << "doubles are multiplied on the x87 unit here, rounding twice";
+#else
+    std::mt19937_64 random(53);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-560, 560);
+    for (int i = 0; i < Shared(2000000); ++i) {
+        const double a = std::ldexp(significand(random), exponent(random)) * (i % 2 ? -1 : 1);
+        const double b = std::ldexp(significand(random), exponent(random)) * (i % 3 ? 1 : -1);
+        ASSERT_TRUE(SameBits(ProductOfDoubles(a, b), a * b)) << a << " * " << b;
+    }
+    struct Tie
+    {
+        double a, b, product;
+    };
+    for (const Tie &tie :
+         {Tie{1.0 + 0x1p-52, 1.5, 1.5 + 0x1p-51}, // ...01 1 rounds up to even
+          Tie{1.0 + 0x3p-52, 1.5, 1.5 + 0x1p-50}, // ...100 1 stays even
+          Tie{0x3p-1074, 0.5, 0x2p-1074}, Tie{0x5p-1074, 0.5, 0x2p-1074}, Tie{0x1p-1074, 0.5, 0.0},
+          Tie{0x1p-1074, -0.75, -0x1p-1074}, Tie{0x1p1023, 2.0, HUGE_VAL}, Tie{-0.0, 3.0, -0.0}}) {
+        EXPECT_TRUE(SameBits(ProductOfDoubles(tie.a, tie.b), tie.product))
+            << tie.a << " * " << tie.b;
+        EXPECT_TRUE(SameBits(tie.a * tie.b, tie.product)) << tie.a << " * " << tie.b;
+    }
+#endif
 }
 
 TEST_P(PowerPaths, DoubleRoundingOfAKnownProduct)
