@@ -8,9 +8,11 @@
 
 // Unsigned 128-bit integers for the exact arithmetic of the software extended type and the
 // number conversions: UInt128, two 64-bit halves on every target, with the compiler's
-// unsigned __int128 only for the full product and the division of 64-bit halves, where it
-// has one (the 64-bit targets: one instruction each on x86-64). The portable forms of those
-// two exist on every target, so that the tests compare them with the compiler's on x86-64.
+// unsigned __int128 only for the full product and the division by a 64-bit divisor, where it
+// has one (the 64-bit targets), which are faster so (on x86-64 the product is one instruction,
+// and the software type's division takes 0.58 of the time of the long division in halves).
+// The portable forms of those two exist on every target, so that the tests compare them with
+// the compiler's on x86-64.
 
 // The full 128-bit product of two 64-bit integers, in two halves.
 struct Product128
@@ -90,7 +92,7 @@ constexpr NarrowDivision DivideNarrowPortable(std::uint64_t high, std::uint64_t 
 }
 
 // (high * 2^64 + low) / divisor for high < divisor: the compiler's 128-bit division where it
-// has one (a single instruction on x86-64), the long division above elsewhere.
+// has one, the long division above elsewhere.
 inline NarrowDivision DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor)
 {
 #ifdef BRUSVENA_BUILTIN_INT128

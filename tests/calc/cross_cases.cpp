@@ -366,11 +366,7 @@ std::string CrossCaseOutcome(const CrossCase &c)
         out = KeyOutcomeLine(c.input);
     } else if (c.kind == "read") {
         try {
-            const ExtendedBits bits = ExtendedMath::BitsOf(StrToFloat(c.input));
-            char text[40];
-            std::snprintf(text, sizeof text, "%04x:%016" PRIx64, bits.signExponent,
-                          bits.significand);
-            out = text;
+            out = ExtendedHex(ExtendedMath::BitsOf(StrToFloat(c.input)));
         } catch (const EConvertError &) {
             out = "EConvertError";
         }

@@ -152,9 +152,11 @@ TEST_P(PowerPaths, RandomRunsEqualThePlainLoopBitForBit)
             const std::uint32_t steps = row.fewestSteps + static_cast<std::uint32_t>(i) % kinds;
             const Chain want = PlainLoop(r, b, steps, row.divide);
             const Chain got = RunPower(r, b, steps, row.divide);
-            ASSERT_TRUE(SameBits(got.result, want.result))
+            EXPECT_TRUE(SameBits(got.result, want.result))
                 << r << (row.divide ? " / " : " * ") << b << " " << steps;
-            ASSERT_EQ(got.fused, fused);
+            EXPECT_EQ(got.fused, fused);
+            if (!SameBits(got.result, want.result) || got.fused != fused)
+                break; // on to the next row
             double once = r;
             for (std::uint32_t k = 0; k < steps && !want.overflowAt; ++k)
                 once = RoundedOnce(once, b, row.divide);
