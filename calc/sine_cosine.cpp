@@ -217,7 +217,7 @@ template<class L>
 {
     if constexpr (InverseFactorials<L>::kFixed) {
         constexpr std::size_t n = FixedPoint::kFixedSize<L>;
-        if (c.value[j + 2][n - 1] == 0)
+        if (c.bits[j + 2] <= 64)
             return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProductUsing<1>(y, t));
         return FixedPoint::Subtract(c.value[j], FixedPoint::ShortProductUsing<n>(y, t));
     } else {
