@@ -159,13 +159,15 @@ void TEdit::Redo()
     Present();
 }
 
-void TEdit::OnTextChange(const TextChange &)
+void TEdit::OnTextChange(const TextChange & /*change*/)
 {
-    // Every change of the whole text passes here, once, as the model makes it. The line edit
-    // is given its text anew after any change (widening a window in place would save no time),
-    // and a long text's window is made anew around the caret.
+    // Every change of the whole text passes here, once, as the model makes it: this is where
+    // the rest of the program is told what changed. The line edit's own changes taken into the
+    // model change nothing in the window, which holds them already.
     if (mirroring_)
         return;
+    // The line edit is given its text anew after any change, a long text's window made anew
+    // around the caret (widening a window in place would save no time).
     shown_ = {-1, -1};
     shownStale_ = true;
 }
