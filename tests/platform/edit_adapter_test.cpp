@@ -22,8 +22,12 @@ namespace {
 template<typename Line> std::string Described(const Line &line)
 {
     const Seen seen = SeenIn(line);
-    return "\"" + seen.text.toStdString() + "\" caret " + std::to_string(seen.caret) +
-           " selection " + std::to_string(seen.selStart) + "+" + std::to_string(seen.selLength);
+    return QStringLiteral("\"%1\" caret %2 selection %3+%4")
+        .arg(seen.text)
+        .arg(seen.caret)
+        .arg(seen.selStart)
+        .arg(seen.selLength)
+        .toStdString();
 }
 
 struct TypedCase
