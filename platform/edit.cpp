@@ -164,14 +164,16 @@ void TEdit::Redo()
 
 void TEdit::OnTextChange(const TextChange &change)
 {
-    // Every change of the whole text passes here, once, as the model makes it: a screen reader
-    // hears it as what changed, in the whole text. The line edit is given its text anew after
-    // any change (widening a window in place would save no time), and a long text's window is
-    // made anew around the caret.
+    // Every change of the whole text passes here, once, as the model makes it: this is where
+    // the rest of the program is told what changed, a screen reader hearing it as what changed
+    // in the whole text. The line edit's own changes taken into the model change nothing in
+    // the window, which holds them already.
     if (change.removed != change.inserted)
         NotifyTextChange(this, change.position, change.removed, change.inserted);
     if (mirroring_)
         return;
+    // The line edit is given its text anew after any change, a long text's window made anew
+    // around the caret (widening a window in place would save no time).
     shown_ = {-1, -1};
     shownStale_ = true;
 }

@@ -18,18 +18,16 @@
 
 namespace {
 
-std::string Described(QLineEdit &line)
+// The text, caret and selection of either line edit, as a failure shows them.
+template<typename Line> std::string Described(const Line &line)
 {
     const Seen seen = SeenIn(line);
-    return "\"" + seen.text.toStdString() + "\" caret " + std::to_string(seen.caret) +
-           " selection " + std::to_string(seen.selStart) + "+" + std::to_string(seen.selLength);
-}
-
-std::string Described(TEdit &edit)
-{
-    const Seen seen = SeenIn(edit);
-    return "\"" + seen.text.toStdString() + "\" caret " + std::to_string(seen.caret) +
-           " selection " + std::to_string(seen.selStart) + "+" + std::to_string(seen.selLength);
+    return QStringLiteral("\"%1\" caret %2 selection %3+%4")
+        .arg(seen.text)
+        .arg(seen.caret)
+        .arg(seen.selStart)
+        .arg(seen.selLength)
+        .toStdString();
 }
 
 struct TypedCase
