@@ -18,7 +18,8 @@ struct LineEditRules
     bool movesFromCaret = false;
     // The keys bound to deleting to a word's end and start (Ctrl+Delete and Ctrl+Backspace)
     // with a selection delete it as it stands (Qt 6.8) rather than stretching it by a word
-    // first (Qt 6.4); so may Ctrl+Backspace where it is bound to nothing (Ctrl+Shift+Backspace).
+    // first (Qt 6.4). Ctrl with Backspace where no binding takes it (Ctrl+Shift+Backspace) has
+    // a rule of its own: Qt 6.8 still stretches the selection there.
     bool forwardWordDeleteKeepsSelection = false;
     bool backwardWordDeleteKeepsSelection = false;
     bool plainCtrlBackspaceKeepsSelection = false;
