@@ -261,6 +261,9 @@ template<class L>
 [[gnu::always_inline]] inline Rounding RoundNearest(std::uint64_t significand, L rest,
                                                     std::size_t top, Product128 bound)
 {
+    // The fraction has at least one limb; said so, as GCC 14 otherwise warns of rest[-1].
+    if (top == 0)
+        __builtin_unreachable();
     const bool up = (rest[top - 1] & kIntegerBit) != 0;
     // |rest - 1/2|: the fraction below the half's place if up, else 1/2 less it.
     L distance = FixedPoint::ZeroLike(rest);

@@ -58,9 +58,13 @@ std::string Hex(const Limbs &a)
 template<std::size_t N>
 void ExpectFixedAsGrowing(const Limbs &a, const Limbs &b, std::uint64_t m, std::uint32_t d)
 {
+    ASSERT_EQ(a.size(), N);
+    ASSERT_EQ(b.size(), N);
     FixedPoint::FixedLimbs<N> fa{}, fb{};
-    std::copy(a.begin(), a.end(), fa.begin());
-    std::copy(b.begin(), b.end(), fb.begin());
+    for (std::size_t i = 0; i < N; ++i) {
+        fa[i] = a[i];
+        fb[i] = b[i];
+    }
     auto same = [](const auto &fixed, const Limbs &growing) {
         return Limbs(fixed.begin(), fixed.end()) == growing;
     };
