@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QImage>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,8 +15,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionFrame>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -77,7 +82,7 @@ TEdit::TEdit(QWidget *parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
     ShowSelection(false);
-    LayOutWithoutShaping();
+    LayOutInWholePixels();
     QObject::connect(this, &QLineEdit::textChanged, this, [this] { TakeShownText(); });
     QObject::connect(this, &QLineEdit::cursorPositionChanged, this,
                      [this] { TakeShownSelection(); });
@@ -623,15 +628,22 @@ void TEdit::RouteMenuActions(QMenu *menu)
 void TEdit::Present()
 {
     const QScopedValueRollback presenting(presenting_, true);
+    ViewMark mark;
+    bool moved = false;
     if (WindowMustMove(whole_, shown_, caret_)) {
+        mark = MarkView();
         shown_ = WindowAround(whole_, caret_);
         shownStale_ = true;
+        moved = laidOut_ != shown_;
     }
     // Setting the same text again would lay it out for nothing, and cancel what the input
     // method is composing.
     if (shownStale_) {
         QLineEdit::setText(whole_.sliced(shown_.start, shown_.Length()));
         shownStale_ = false;
+        laidOut_ = shown_;
+        if (moved)
+            KeepView(mark);
     }
     const auto caret = static_cast<int>(caret_ - shown_.start);
     const auto anchor =
@@ -648,6 +660,109 @@ void TEdit::Present()
                                                                    : selectionStart();
     if (!hasSelectedText() || cursorPosition() != caret || shownAnchor != anchor)
         setSelection(anchor, caret - anchor);
+}
+
+TEdit::ViewMark TEdit::MarkView()
+{
+    ViewMark mark;
+    if (laidOut_.start < 0 || laidOut_.start > Length() || !isVisible() || !preedit_.isEmpty())
+        return mark;
+    // The mark stands at the caret, or where an edit since the line edit's text was set
+    // begins, if that is before the caret: up to there the two texts agree, and a plain line
+    // edit keeps every character before an edit where it was.
+    const QString shown = text();
+    const QStringView now = QStringView(whole_).sliced(laidOut_.start);
+    const auto agree = static_cast<int>(
+        std::mismatch(shown.begin(), shown.end(), now.begin(), now.end()).first - shown.begin());
+    const int at = std::min(cursorPosition(), agree);
+    mark.valid = true;
+    mark.position = laidOut_.start + at;
+    mark.x = at == cursorPosition() ? cursorRect().x() : CaretXAt(at);
+    return mark;
+}
+
+QRect TEdit::TextArea() const
+{
+    // As the line edit lays out its text: in its contents, less the text margins, 2 pixels in
+    // from either side.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    return contents.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
+}
+
+int TEdit::CaretXAt(int shownPosition)
+{
+    // The line edit tells its caret's place only for the caret itself: it is put there for the
+    // reading, with the signals of the line edit's text control held back, so that nobody
+    // (a screen reader neither) sees it move.
+    QObject *control = nullptr;
+    for (QObject *child : children())
+        if (std::strcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            control = child;
+    const QSignalBlocker quiet(control);
+    setCursorPosition(shownPosition);
+    return cursorRect().x();
+}
+
+void TEdit::ScrollTo(int shownPosition)
+{
+    // The line edit scrolls as it paints: a caret beyond the right edge of its text area to
+    // that edge, one beyond the left edge to the left edge (and a scroll that reaches past its
+    // text back to the text's end); a paint into an image does it unseen.
+    CaretXAt(shownPosition);
+    QImage canvas(size(), QImage::Format_ARGB32_Premultiplied);
+    render(&canvas, {}, {}, {});
+}
+
+void TEdit::KeepView(const ViewMark &mark)
+{
+    if (!isVisible())
+        return;
+    BringTextBack(mark);
+    // The scroll to the caret done now, as the next paint would do it, so that a click before
+    // that paint lands where the field shows.
+    ScrollTo(static_cast<int>(caret_ - shown_.start));
+}
+
+void TEdit::BringTextBack(const ViewMark &mark)
+{
+    const QRect area = TextArea();
+    const int width = area.width();
+    // The caret rectangle starts 5 pixels left of its caret: the x of one whose caret stands at
+    // the text area's left edge.
+    const int leftEdge = area.x() - 5;
+    const auto whole = static_cast<int>(shown_.Length());
+    // The scroll brought to either end of the new window, from wherever it stood.
+    const auto scrollFromStart = [&] {
+        for (int tries = 0; tries < 2 && CaretXAt(0) != leftEdge; ++tries)
+            ScrollTo(0);
+    };
+    if (!mark.valid || mark.position < shown_.start || mark.position > shown_.end) {
+        // Nothing shown before is in the new window: the caret will stand at the edge of the
+        // field on the side it went to, as in a plain line edit, once the paint scrolls to it.
+        if (caret_ >= mark.position)
+            scrollFromStart();
+        else
+            ScrollTo(whole);
+        return;
+    }
+    // How far the marked position moved with the new window, the scroll left as it was, and
+    // the character boundaries that could stand at the field's left or right edge for it to
+    // keep its x.
+    const int shift = CaretXAt(static_cast<int>(mark.position - shown_.start)) - mark.x;
+    const int y = height() / 2;
+    const int toRight = cursorPositionAt(QPoint(area.x() + shift + width - 1, y));
+    if (CaretXAt(toRight) == leftEdge + shift + width - 1) {
+        scrollFromStart();
+        ScrollTo(toRight);
+        return;
+    }
+    // Otherwise the one at the left edge, the nearest there where no boundary lies on it.
+    const int toLeft = cursorPositionAt(QPoint(area.x() + shift, y));
+    if (CaretXAt(toLeft) >= leftEdge)
+        ScrollTo(whole);
+    ScrollTo(toLeft);
 }
 
 void TEdit::PresentSoon()
@@ -678,6 +793,7 @@ void TEdit::TakeShownText()
         whole_ = shown;
         shown_ = {0, shown.size()};
     }
+    laidOut_ = shown_;
     history_.Clear();
     TakeShownSelection();
 }
@@ -697,16 +813,6 @@ void TEdit::TakeShownSelection()
     anchor_ = std::clamp<qsizetype>(anchor, 0, Length());
     // The window, if the text is long, is made once the line edit's change is over.
     PresentSoon();
-}
-
-void TEdit::LayOutWithoutShaping()
-{
-    // Scripts that need shaping (Arabic, the Indic ones) are still shaped.
-    QFont shaped = font();
-    if (shaped.styleStrategy() & QFont::PreferNoShaping)
-        return;
-    shaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping));
-    setFont(shaped);
 }
 
 void TEdit::SetColor(const QColor &color)
@@ -755,7 +861,19 @@ void TEdit::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange && !settingPalette_)
         ShowSelection(selectionShown_);
     if (event->type() == QEvent::FontChange)
-        LayOutWithoutShaping();
+        LayOutInWholePixels();
+}
+
+void TEdit::LayOutInWholePixels()
+{
+    // A window of a long text is laid out from its own start. With every advance in whole
+    // pixels each character stands where the whole text laid out would put it; fractional ones
+    // would shift the text by a part of a pixel from one window to the next.
+    QFont hinted = font();
+    if (hinted.hintingPreference() == QFont::PreferFullHinting)
+        return;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    setFont(hinted);
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)

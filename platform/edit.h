@@ -110,6 +110,27 @@ private:
     // when the caret comes near its edge, and nothing set again that the line edit already has.
     void Present();
     void PresentSoon();
+    // Where the shown text stands on the screen before its window is made anew: a position of
+    // the whole text and the x of the line edit's caret rectangle there.
+    struct ViewMark
+    {
+        bool valid = false;
+        qsizetype position = 0;
+        int x = 0;
+    };
+    ViewMark MarkView();
+    // Scrolls the line edit's new window so that the text stays where the mark saw it, and the
+    // next paint scrolls to the caret as a plain line edit holding the whole text would.
+    void KeepView(const ViewMark &mark);
+    // The new window scrolled so that the marked position stands where it stood, or, where
+    // the window holds nothing that was shown, so that the caret goes to the side it left to.
+    void BringTextBack(const ViewMark &mark);
+    // The line edit's caret rectangle's x at a position of what it holds, without a signal.
+    int CaretXAt(int shownPosition);
+    // Runs the line edit's paint-time scrolling with its caret at a position, off the screen.
+    void ScrollTo(int shownPosition);
+    // The line edit's text area, where its scrolling keeps the caret.
+    QRect TextArea() const;
     // The line edit's own setText(), clear() and selection calls, and what Qt itself does to it
     // (a selection on focus, the caret of a drag), are taken over into the whole text.
     void TakeShownText();
@@ -118,8 +139,8 @@ private:
     void RouteMenuActions(QMenu *menu);
     // The selection stays while the field lacks the focus, drawn only while it has it.
     void ShowSelection(bool shown);
-    // Latin digits need no shaping: laying out a huge text without it is several times faster.
-    void LayOutWithoutShaping();
+    // The font hinted in full, so that glyph advances are whole pixels.
+    void LayOutInWholePixels();
 
     QString whole_;
     qsizetype caret_ = 0;
@@ -127,6 +148,8 @@ private:
     EditHistory history_;
     // The part of the whole text that the line edit holds, and whether it holds it as it is.
     TextWindow shown_;
+    // The window that the line edit holds as its text, what Replace() does to shown_ aside.
+    TextWindow laidOut_{-1, -1};
     bool shownStale_ = false;
     bool presenting_ = false;
     bool presentQueued_ = false;
