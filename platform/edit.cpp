@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -711,8 +712,8 @@ void TEdit::ScrollTo(int shownPosition)
     // that edge, one beyond the left edge to the left edge (and a scroll that reaches past its
     // text back to the text's end); a paint into an image does it unseen.
     CaretXAt(shownPosition);
-    QImage canvas(size(), QImage::Format_ARGB32_Premultiplied);
-    render(&canvas, {}, {}, {});
+    QImage canvas(1, 1, QImage::Format_ARGB32_Premultiplied);
+    render(&canvas, {}, QRegion(0, 0, 1, 1), {});
 }
 
 void TEdit::KeepView(const ViewMark &mark)
@@ -722,7 +723,11 @@ void TEdit::KeepView(const ViewMark &mark)
     BringTextBack(mark);
     // The scroll to the caret done now, as the next paint would do it, so that a click before
     // that paint lands where the field shows.
-    ScrollTo(static_cast<int>(caret_ - shown_.start));
+    const auto caret = static_cast<int>(caret_ - shown_.start);
+    const QRect area = TextArea();
+    const int x = CaretXAt(caret) + 5;
+    if (x < area.left() || x >= area.left() + area.width())
+        ScrollTo(caret);
 }
 
 void TEdit::BringTextBack(const ViewMark &mark)
@@ -753,8 +758,11 @@ void TEdit::BringTextBack(const ViewMark &mark)
     const int shift = CaretXAt(static_cast<int>(mark.position - shown_.start)) - mark.x;
     const int y = height() / 2;
     const int toRight = cursorPositionAt(QPoint(area.x() + shift + width - 1, y));
-    if (CaretXAt(toRight) == leftEdge + shift + width - 1) {
-        scrollFromStart();
+    const int rightX = CaretXAt(toRight);
+    if (rightX == leftEdge + shift + width - 1) {
+        // Scrolled back first where the boundary is not yet beyond the right edge.
+        if (rightX - leftEdge < width)
+            scrollFromStart();
         ScrollTo(toRight);
         return;
     }
