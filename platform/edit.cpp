@@ -720,6 +720,7 @@ void TEdit::KeepView(const ViewMark &mark)
 {
     if (!isVisible())
         return;
+    const int setTextLeftIt = cursorPosition();
     BringTextBack(mark);
     // The scroll to the caret done now, as the next paint would do it, so that a click before
     // that paint lands where the field shows.
@@ -728,6 +729,9 @@ void TEdit::KeepView(const ViewMark &mark)
     const int x = CaretXAt(caret) + 5;
     if (x < area.left() || x >= area.left() + area.width())
         ScrollTo(caret);
+    // Back where the new text left the line edit's caret, so that its move to the caret is
+    // signalled (and told to a screen reader) as ever.
+    CaretXAt(setTextLeftIt);
 }
 
 void TEdit::BringTextBack(const ViewMark &mark)

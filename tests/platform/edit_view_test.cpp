@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,5 +242,34 @@ INSTANTIATE_TEST_SUITE_P(
         // the caret anywhere in the field.
         ViewCase{"TypingInTheMiddle", 11530, 11700, {{kFive, 12}, {kLeft, 10}, {kBackspace, 12}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The caret's trips that set the new window's scroll are silent: where the window moves, the
+// line edit signals (and a screen reader hears) only the new text, which puts its caret at the
+// end, and the caret's move from there to where it stands.
+TEST(WindowMove, SignalsOnlyTheNewTextAndTheCaret)
+{
+    Shown pair(Digits(20000));
+    for (const qsizetype caret : {11530, 13060}) {
+        Select(*pair.edit, caret, caret);
+        pair.Paint();
+    }
+    QSignalSpy moves(pair.edit, &QLineEdit::cursorPositionChanged);
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                              Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Home}) {
+        moves.clear();
+        const qsizetype start = pair.WindowStart();
+        QTest::keyClick(pair.edit, key);
+        pair.Paint();
+        if (pair.WindowStart() == start)
+            continue;
+        const int end = static_cast<int>(pair.edit->text().size());
+        ASSERT_GE(moves.count(), 1);
+        for (const QList<QVariant> &move : moves) {
+            const int to = move.at(1).toInt();
+            EXPECT_TRUE(to == end || to == pair.edit->cursorPosition()) << "a move to " << to;
+        }
+        EXPECT_EQ(moves.last().at(1).toInt(), pair.edit->cursorPosition());
+    }
+}
 
 } // namespace
