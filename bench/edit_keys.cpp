@@ -1,7 +1,8 @@
 // Keys in the entry on the 20,000-character and the 1 MiB texts, each until the field has been
 // laid out and drawn anew: a digit typed in the middle and taken back by Backspace (the shown
-// window laid out again), End and Home (the window made anew at either end), and Right and
-// Left inside the window (nothing laid out). Each with the text shaped, as the field lays it
+// window laid out again), End and Home (the window made anew at either end), Right and Left
+// inside the window (nothing laid out), and the calculator's digit key (the whole text set anew
+// with a digit more at its end). Each with the text shaped, as the field lays it
 // out, beside the same field with shaping turned off; the 20,000 characters also in a plain
 // line edit, which lays its whole text out. Runs on Qt's offscreen platform.
 #include "bench/ratio_reporter.h"
@@ -86,6 +87,23 @@ void Keys(benchmark::State &state, Field field, qsizetype length, Qt::Key first,
     state.counters["items"] = static_cast<double>(state.iterations() * 2);
 }
 
+// The calculator's digit key: the whole text set anew with a digit more at its end, then
+// without it again, each until drawn.
+void DigitKeys(benchmark::State &state, Field field, qsizetype length)
+{
+    Shown shown(field, length);
+    auto *edit = static_cast<TEdit *>(shown.line);
+    const QString text = edit->WholeText();
+    const QString longer = text + QLatin1Char('7');
+    for (auto _ : state) {
+        edit->SetWholeText(longer);
+        edit->repaint();
+        edit->SetWholeText(text);
+        edit->repaint();
+    }
+    state.counters["items"] = static_cast<double>(state.iterations() * 2);
+}
+
 struct Lengths
 {
     const char *name;
@@ -119,6 +137,18 @@ std::vector<std::pair<std::string, std::string>> Register()
             add(name, Field::Shaped);
             add(name + "_unshaped", Field::Unshaped);
             pairs.emplace_back(name, name + "_unshaped");
+            if (keys.first == Qt::Key_5) {
+                for (const Field field : {Field::Shaped, Field::Unshaped}) {
+                    const bool shaped = field == Field::Shaped;
+                    const std::string digit = std::string("DigitKey_") + text.name;
+                    benchmark::RegisterBenchmark(
+                        (digit + (shaped ? "" : "_unshaped")).c_str(),
+                        [=](benchmark::State &state) { DigitKeys(state, field, text.length); })
+                        ->Unit(benchmark::kMicrosecond);
+                    if (shaped)
+                        pairs.emplace_back(digit, digit + "_unshaped");
+                }
+            }
             if (keys.first == Qt::Key_5 && text.length == 20000) {
                 add(name + "_plain", Field::Plain);
                 pairs.emplace_back(name, name + "_plain");

@@ -634,8 +634,16 @@ void TEdit::Present()
     if (WindowMustMove(whole_, shown_, caret_)) {
         mark = MarkView();
         shown_ = WindowAround(whole_, caret_);
+        // A text set anew that agrees with the shown one up to the caret that was shown (a
+        // digit appended, say): the window keeps its start where it can, and nothing shown
+        // before moves, as in a plain line edit.
+        const TextWindow kept{laidOut_.start,
+                              laidOutToEnd_ ? Length() : std::min(laidOut_.end, Length())};
+        if (mark.valid && mark.atCaret && kept.start <= kept.end &&
+            !WindowMustMove(whole_, kept, caret_))
+            shown_ = kept;
         shownStale_ = true;
-        moved = laidOut_ != shown_;
+        moved = laidOut_.start != shown_.start;
     }
     // Setting the same text again would lay it out for nothing, and cancel what the input
     // method is composing.
@@ -643,6 +651,7 @@ void TEdit::Present()
         QLineEdit::setText(whole_.sliced(shown_.start, shown_.Length()));
         shownStale_ = false;
         laidOut_ = shown_;
+        laidOutToEnd_ = shown_.end == Length();
         if (moved)
             KeepView(mark);
     }
@@ -677,6 +686,7 @@ TEdit::ViewMark TEdit::MarkView()
         std::mismatch(shown.begin(), shown.end(), now.begin(), now.end()).first - shown.begin());
     const int at = std::min(cursorPosition(), agree);
     mark.valid = true;
+    mark.atCaret = at == cursorPosition();
     mark.position = laidOut_.start + at;
     mark.x = at == cursorPosition() ? cursorRect().x() : CaretXAt(at);
     return mark;
@@ -750,9 +760,10 @@ void TEdit::BringTextBack(const ViewMark &mark)
     if (!mark.valid || mark.position < shown_.start || mark.position > shown_.end) {
         // Nothing shown before is in the new window: the caret will stand at the edge of the
         // field on the side it went to, as in a plain line edit, once the paint scrolls to it.
-        if (caret_ >= mark.position)
+        const int caretX = CaretXAt(static_cast<int>(caret_ - shown_.start));
+        if (caret_ >= mark.position && caretX - leftEdge < width)
             scrollFromStart();
-        else
+        else if (caret_ < mark.position && caretX >= leftEdge)
             ScrollTo(whole);
         return;
     }
@@ -806,6 +817,7 @@ void TEdit::TakeShownText()
         shown_ = {0, shown.size()};
     }
     laidOut_ = shown_;
+    laidOutToEnd_ = shown_.end == Length();
     history_.Clear();
     TakeShownSelection();
 }

@@ -115,6 +115,8 @@ private:
     struct ViewMark
     {
         bool valid = false;
+        // At the caret the line edit showed, the texts agreeing up to it.
+        bool atCaret = false;
         qsizetype position = 0;
         int x = 0;
     };
@@ -150,6 +152,8 @@ private:
     TextWindow shown_;
     // The window that the line edit holds as its text, what Replace() does to shown_ aside.
     TextWindow laidOut_{-1, -1};
+    // Whether that window reached the text's end then.
+    bool laidOutToEnd_ = false;
     bool shownStale_ = false;
     bool presenting_ = false;
     bool presentQueued_ = false;

@@ -238,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kRight, 100}, {kShiftHome, 1}, {kShiftEnd, 1}}},
         ViewCase{"BackAndForth", 1000, 1000, {{kEnd, 1}, {kHome, 1}, {kEnd, 1}, {kLeft, 60}}},
         ViewCase{"AWordToTheEnd", 11530, 13000, {{kWordRight, 1}, {kLeft, 60}}},
-        // Typing widens the window in place up to 4,098 characters, then it is made anew with
-        // the caret anywhere in the field.
-        ViewCase{"TypingInTheMiddle", 11530, 11700, {{kFive, 12}, {kLeft, 10}, {kBackspace, 12}}}),
+        // Typing widens the window in place up to 4,098 characters, then keeps its start
+        // until the caret nears its end.
+        ViewCase{"TypingInTheMiddle", 11530, 13000, {{kFive, 90}, {kLeft, 10}, {kBackspace, 90}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The caret's trips that set the new window's scroll are silent: where the window moves, the
