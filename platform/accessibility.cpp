@@ -155,7 +155,7 @@ bool PassesToScreenReaders(QAccessibleEvent *event)
         return SendingTextChange();
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-        return edit->hasFocus();
+        return edit->hasFocus() && !edit->CaretIsProbed();
     default:
         return true;
     }

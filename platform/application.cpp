@@ -13,15 +13,20 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -85,6 +90,28 @@ public:
     }
 
 protected:
+    // The standard box wraps its text at spaces only, and sizes itself for that: a word
+    // wider than its label (a long entry quoted in the message) would run past the label's
+    // right edge, cut in the middle of a glyph, with the ellipsis and the tail never seen. Such
+    // a text is broken anywhere within the label's width instead, and the box grows to hold
+    // every line.
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        FitLongWords();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint && brokenAnywhere_) {
+            QPainter painter(label_);
+            painter.setPen(label_->palette().color(QPalette::WindowText));
+            const QRect area = TextArea();
+            auto layout = LaidOut(area.width(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout->draw(&painter, area.topLeft());
+            return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->matches(QKeySequence::Copy)) {
@@ -103,7 +130,59 @@ protected:
     }
 
 private:
+    // Where the label draws its text: its contents, less the indent on the side it is
+    // aligned to.
+    QRect TextArea() const
+    {
+        QRect area = label_->contentsRect();
+        const int indent = std::max(0, label_->indent());
+        if (label_->alignment() & Qt::AlignLeft)
+            area.setLeft(area.left() + indent);
+        else if (label_->alignment() & Qt::AlignRight)
+            area.setRight(area.right() - indent);
+        return area;
+    }
+    std::unique_ptr<QTextLayout> LaidOut(int width, QTextOption::WrapMode wrap) const
+    {
+        auto layout = std::make_unique<QTextLayout>(label_->text(), label_->font());
+        QTextOption option;
+        option.setWrapMode(wrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
+    }
+    void FitLongWords()
+    {
+        label_ = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label_ == nullptr)
+            return;
+        layout()->activate();
+        const int width = TextArea().width();
+        if (brokenAnywhere_ || LaidOut(width, QTextOption::WordWrap)->maximumWidth() <= width) {
+            return;
+        }
+        brokenAnywhere_ = true;
+        label_->installEventFilter(this);
+        const auto needed = static_cast<int>(std::ceil(
+            LaidOut(width, QTextOption::WrapAtWordBoundaryOrAnywhere)->boundingRect().height()));
+        const int grow = needed - TextArea().height();
+        if (grow > 0) {
+            label_->setMinimumHeight(label_->height() + grow);
+            setFixedSize(this->width(), height() + grow);
+        }
+        label_->update();
+    }
+
     QString text_;
+    QLabel *label_ = nullptr;
+    bool brokenAnywhere_ = false;
 };
 
 // SIGTERM and SIGHUP arrive on a socket that the event loop watches, so that the end of the

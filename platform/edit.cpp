@@ -10,16 +10,22 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QImage>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionFrame>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -85,7 +91,7 @@ TEdit::TEdit(QWidget *parent)
     model_.SetChangeListener([this](const TextChange &change) { OnTextChange(change); });
     setMaxLength(std::numeric_limits<int>::max());
     ShowSelection(false);
-    LayOutWithoutShaping();
+    LayOutInWholePixels();
     QObject::connect(this, &QLineEdit::textChanged, this, [this] { TakeShownText(); });
     QObject::connect(this, &QLineEdit::cursorPositionChanged, this,
                      [this] { TakeShownSelection(); });
@@ -489,15 +495,31 @@ void TEdit::Present()
             QAccessible::updateAccessibility(&moved);
         }
     });
+    ViewMark mark;
+    bool moved = false;
     if (WindowMustMove(whole, shown_, model_.Caret())) {
+        mark = MarkView();
         shown_ = WindowAround(whole, model_.Caret());
+        // A text set anew that agrees with the shown one up to the caret that was shown (a
+        // digit appended, say): the window keeps its start where it can, and nothing shown
+        // before moves, as in a plain line edit.
+        const TextWindow kept{laidOut_.start,
+                              laidOutToEnd_ ? Length() : std::min(laidOut_.end, Length())};
+        if (mark.valid && mark.atCaret && kept.start <= kept.end &&
+            !WindowMustMove(whole, kept, model_.Caret()))
+            shown_ = kept;
         shownStale_ = true;
+        moved = laidOut_.start != shown_.start;
     }
     // Setting the same text again would lay it out for nothing, and cancel what the input
     // method is composing.
     if (shownStale_) {
         QLineEdit::setText(whole.sliced(shown_.start, shown_.Length()));
         shownStale_ = false;
+        laidOut_ = shown_;
+        laidOutToEnd_ = shown_.end == Length();
+        if (moved)
+            KeepView(mark);
     }
     const auto caret = static_cast<int>(model_.Caret() - shown_.start);
     const auto anchor =
@@ -514,6 +536,131 @@ void TEdit::Present()
                                                                    : selectionStart();
     if (!hasSelectedText() || cursorPosition() != caret || shownAnchor != anchor)
         setSelection(anchor, caret - anchor);
+}
+
+TEdit::ViewMark TEdit::MarkView()
+{
+    ViewMark mark;
+    if (laidOut_.start < 0 || laidOut_.start > Length() || !isVisible() || !preedit_.isEmpty())
+        return mark;
+    // The mark stands at the caret, or where an edit since the line edit's text was set
+    // begins, if that is before the caret: up to there the two texts agree, and a plain line
+    // edit keeps every character before an edit where it was.
+    const QString shown = text();
+    const QStringView now = QStringView(model_.Text()).sliced(laidOut_.start);
+    const auto agree = static_cast<int>(
+        std::mismatch(shown.begin(), shown.end(), now.begin(), now.end()).first - shown.begin());
+    const int at = std::min(cursorPosition(), agree);
+    mark.valid = true;
+    mark.atCaret = at == cursorPosition();
+    mark.position = laidOut_.start + at;
+    if (at == cursorPosition()) {
+        mark.x = cursorRect().x();
+    } else {
+        // Read, and the caret put back: its next move is told from where it stood.
+        const int caret = cursorPosition();
+        mark.x = CaretXAt(at);
+        CaretXAt(caret);
+    }
+    return mark;
+}
+
+QRect TEdit::TextArea() const
+{
+    // As the line edit lays out its text: in its contents, less the text margins, 2 pixels in
+    // from either side.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    return contents.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
+}
+
+int TEdit::CaretXAt(int shownPosition)
+{
+    // The line edit tells its caret's place only for the caret itself: it is put there for the
+    // reading, with the signals of the line edit's text control held back and its accessibility
+    // events kept from the screen readers, so that nobody sees it move.
+    QObject *control = nullptr;
+    for (QObject *child : children())
+        if (std::strcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            control = child;
+    const QSignalBlocker quiet(control);
+    const QScopedValueRollback probing(probing_, true);
+    setCursorPosition(shownPosition);
+    return cursorRect().x();
+}
+
+void TEdit::ScrollTo(int shownPosition)
+{
+    // The line edit scrolls as it paints: a caret beyond the right edge of its text area to
+    // that edge, one beyond the left edge to the left edge (and a scroll that reaches past its
+    // text back to the text's end); a paint into an image does it unseen.
+    CaretXAt(shownPosition);
+    QImage canvas(1, 1, QImage::Format_ARGB32_Premultiplied);
+    render(&canvas, {}, QRegion(0, 0, 1, 1), {});
+}
+
+void TEdit::KeepView(const ViewMark &mark)
+{
+    if (!isVisible())
+        return;
+    const int setTextLeftIt = cursorPosition();
+    BringTextBack(mark);
+    // The scroll to the caret done now, as the next paint would do it, so that a click before
+    // that paint lands where the field shows.
+    const auto caret = static_cast<int>(model_.Caret() - shown_.start);
+    const QRect area = TextArea();
+    const int x = CaretXAt(caret) + 5;
+    if (x < area.left() || x >= area.left() + area.width())
+        ScrollTo(caret);
+    // Back where the new text left the line edit's caret, so that its move to the caret is
+    // signalled (and told to a screen reader) as ever.
+    CaretXAt(setTextLeftIt);
+}
+
+void TEdit::BringTextBack(const ViewMark &mark)
+{
+    const QRect area = TextArea();
+    const int width = area.width();
+    // The caret rectangle starts 5 pixels left of its caret: the x of one whose caret stands at
+    // the text area's left edge.
+    const int leftEdge = area.x() - 5;
+    const auto whole = static_cast<int>(shown_.Length());
+    const qsizetype caret = model_.Caret();
+    // The scroll brought to either end of the new window, from wherever it stood.
+    const auto scrollFromStart = [&] {
+        for (int tries = 0; tries < 2 && CaretXAt(0) != leftEdge; ++tries)
+            ScrollTo(0);
+    };
+    if (!mark.valid || mark.position < shown_.start || mark.position > shown_.end) {
+        // Nothing shown before is in the new window: the caret will stand at the edge of the
+        // field on the side it went to, as in a plain line edit, once the paint scrolls to it.
+        const int caretX = CaretXAt(static_cast<int>(caret - shown_.start));
+        if (caret >= mark.position && caretX - leftEdge < width)
+            scrollFromStart();
+        else if (caret < mark.position && caretX >= leftEdge)
+            ScrollTo(whole);
+        return;
+    }
+    // How far the marked position moved with the new window, the scroll left as it was, and
+    // the character boundaries that could stand at the field's left or right edge for it to
+    // keep its x.
+    const int shift = CaretXAt(static_cast<int>(mark.position - shown_.start)) - mark.x;
+    const int y = height() / 2;
+    const int toRight = cursorPositionAt(QPoint(area.x() + shift + width - 1, y));
+    const int rightX = CaretXAt(toRight);
+    if (rightX == leftEdge + shift + width - 1) {
+        // Scrolled back first where the boundary is not yet beyond the right edge.
+        if (rightX - leftEdge < width)
+            scrollFromStart();
+        ScrollTo(toRight);
+        return;
+    }
+    // Otherwise the one at the left edge, the nearest there where no boundary lies on it.
+    const int toLeft = cursorPositionAt(QPoint(area.x() + shift, y));
+    if (CaretXAt(toLeft) >= leftEdge)
+        ScrollTo(whole);
+    ScrollTo(toLeft);
 }
 
 void TEdit::PresentSoon()
@@ -541,6 +688,8 @@ void TEdit::TakeShownText()
     const QScopedValueRollback mirroring(mirroring_, true);
     model_.SetText(shown);
     shown_ = {0, shown.size()};
+    laidOut_ = shown_;
+    laidOutToEnd_ = true;
     TakeShownSelection();
 }
 
@@ -558,16 +707,6 @@ void TEdit::TakeShownSelection()
     model_.SetSelection(anchor, caret);
     // The window, if the text is long, is made once the line edit's change is over.
     PresentSoon();
-}
-
-void TEdit::LayOutWithoutShaping()
-{
-    // Scripts that need shaping (Arabic, the Indic ones) are still shaped.
-    QFont shaped = font();
-    if (shaped.styleStrategy() & QFont::PreferNoShaping)
-        return;
-    shaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping));
-    setFont(shaped);
 }
 
 void TEdit::SetColor(const QColor &color)
@@ -615,7 +754,19 @@ void TEdit::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange && !settingPalette_)
         ShowSelection(selectionShown_);
     if (event->type() == QEvent::FontChange)
-        LayOutWithoutShaping();
+        LayOutInWholePixels();
+}
+
+void TEdit::LayOutInWholePixels()
+{
+    // A window of a long text is laid out from its own start. With every advance in whole
+    // pixels each character stands where the whole text laid out would put it; fractional ones
+    // would shift the text by a part of a pixel from one window to the next.
+    QFont hinted = font();
+    if (hinted.hintingPreference() == QFont::PreferFullHinting)
+        return;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    setFont(hinted);
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)

@@ -67,6 +67,9 @@ public:
     bool CanRedo() const { return !isReadOnly() && model_.CanRedo(); }
     void SetColor(const QColor &color);
 
+    // The caret is being put at places for their x alone, which no screen reader is to hear.
+    bool CaretIsProbed() const { return probing_; }
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -103,6 +106,29 @@ private:
     // when the caret comes near its edge, and nothing set again that the line edit already has.
     void Present();
     void PresentSoon();
+    // Where the shown text stands on the screen before its window is made anew: a position of
+    // the whole text and the x of the line edit's caret rectangle there.
+    struct ViewMark
+    {
+        bool valid = false;
+        // At the caret the line edit showed, the texts agreeing up to it.
+        bool atCaret = false;
+        qsizetype position = 0;
+        int x = 0;
+    };
+    ViewMark MarkView();
+    // Scrolls the line edit's new window so that the text stays where the mark saw it, and the
+    // next paint scrolls to the caret as a plain line edit holding the whole text would.
+    void KeepView(const ViewMark &mark);
+    // The new window scrolled so that the marked position stands where it stood, or, where
+    // the window holds nothing that was shown, so that the caret goes to the side it left to.
+    void BringTextBack(const ViewMark &mark);
+    // The line edit's caret rectangle's x at a position of what it holds, without a signal.
+    int CaretXAt(int shownPosition);
+    // Runs the line edit's paint-time scrolling with its caret at a position, off the screen.
+    void ScrollTo(int shownPosition);
+    // The line edit's text area, where its scrolling keeps the caret.
+    QRect TextArea() const;
     // The line edit's own setText(), clear() and selection calls, and what Qt itself does to it
     // (a selection on focus, the caret of a drag), are taken over into the whole text.
     void TakeShownText();
@@ -111,13 +137,19 @@ private:
     void RouteMenuActions(QMenu *menu);
     // The selection stays while the field lacks the focus, drawn only while it has it.
     void ShowSelection(bool shown);
-    // Latin digits need no shaping: laying out a huge text without it is several times faster.
-    void LayOutWithoutShaping();
+    // The font hinted in full, so that glyph advances are whole pixels.
+    void LayOutInWholePixels();
 
     EditModel model_;
     // The part of the whole text that the line edit holds, and whether it holds it as it is.
     TextWindow shown_;
+    // The window that the line edit holds as its text, whatever has become of shown_ since.
+    TextWindow laidOut_{-1, -1};
+    // Whether that window reached the text's end then.
+    bool laidOutToEnd_ = false;
     bool shownStale_ = false;
+    // The caret is being put at places for their x alone: a screen reader hears none of it.
+    bool probing_ = false;
     // Qt's own change of the line edit is being taken into the model, which has the window.
     bool mirroring_ = false;
     bool presenting_ = false;

@@ -1,6 +1,7 @@
 // The edit box beside a plain QLineEdit, which lays its whole text out: the same random keys,
 // clicks, drags, input-method commits, drops, context-menu commands, undo and redo, on texts long
-// and short, leave the same text, caret, selection, clipboard, primary selection and undo state.
+// and short, leave the same text, caret, selection, clipboard, primary selection and undo state;
+// clicks and drags at the same pixels of the text land where the plain line edit's land.
 #include "tests/support/gui_harness.h"
 
 #include "tests/platform/beside_plain.h"
@@ -49,10 +50,16 @@ int Steps()
 QString MixedText(int length)
 {
     const QString pieces[] = {
-        QStringLiteral("12,5 "),         QStringLiteral("ab cd-e "),
-        QStringLiteral("x\U0001F600y "), QStringLiteral("e\u0301t\u00A0"),
-        QStringLiteral("a\\b\t"),        QStringLiteral("\u0001z.. "),
-        QStringLiteral("слово "),        QStringLiteral("(1+2)*3 "),
+        QStringLiteral("12,5 "),
+        QStringLiteral("ab cd-e "),
+        QStringLiteral("x\U0001F600y "),
+        QStringLiteral("e\u0301t\u00A0"),
+        QStringLiteral("a\\b\t"),
+        QStringLiteral("\u0001z.. "),
+        QStringLiteral("слово "),
+        QStringLiteral("(1+2)*3 "),
+        QStringLiteral("a\u0308o\u0308u\u0308e\u0301\u0323 "),
+        QStringLiteral("и\u0306ё\u0308 7"),
     };
     QString text;
     int round = 0;
@@ -115,6 +122,8 @@ protected:
         edit->setGeometry(0, 0, 300, 28);
         plain->setGeometry(0, 40, 300, 28);
         plain->setMaxLength(std::numeric_limits<int>::max());
+        // The same font, so that a pixel of one shows what the same pixel of the other shows.
+        plain->setFont(edit->font());
         // Neither takes the focus: a plain line edit that loses it drops its selection.
         edit->setFocusPolicy(Qt::NoFocus);
         plain->setFocusPolicy(Qt::NoFocus);
@@ -299,6 +308,48 @@ std::string PlainLineEditComparison::Step()
                                      "drag",  "drag out", "middle click", "drop"};
         return std::string(names[kind]) + (shift ? " with Shift" : "") + " at " +
                std::to_string(*position);
+    }
+    if (choice >= 37) {
+        // A click, or a drag over the characters between two pixels (combining marks among
+        // them), at the same places of the text in both fields: the pixels of the plain line
+        // edit are those of the edit box moved by the distance between their carets.
+        edit->repaint();
+        plain->repaint();
+        const auto caretX = [](QLineEdit &line) {
+            return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        };
+        const int dx = caretX(*plain) - caretX(*edit);
+        const bool drag = choice > 37;
+        const int inside = edit->width() - 2;
+        const int from = 1 + static_cast<int>(random() % inside);
+        const int to = 1 + static_cast<int>(random() % inside);
+        const auto shown = [&](int x) { return x + dx >= 1 && x + dx <= inside; };
+        // A tab stands at the next tab stop from the start of the line: in a window of a long
+        // text that start is the window's, and the characters after a tab in it are placed
+        // otherwise than in the whole text.
+        const int lastShown = edit->cursorPositionAt(QPoint(edit->width(), edit->height() / 2));
+        const bool tabbed = WindowStart(*edit) > 0 && edit->text().left(lastShown).contains(u'\t');
+        if (!shown(from) || !shown(to) || tabbed) {
+            KeepClipboards();
+            return "no pixel click";
+        }
+        OnBoth([&](QLineEdit &line, bool isEdit) {
+            const int shift = isEdit ? 0 : dx;
+            const int y = line.height() / 2;
+            const QPoint at(from + shift, y);
+            if (!drag) {
+                QTest::mouseClick(&line, Qt::LeftButton, {}, at);
+                return;
+            }
+            const QPoint end(to + shift, y);
+            QTest::mousePress(&line, Qt::LeftButton, {}, at);
+            QTest::mouseMove(&line, (at + end) / 2);
+            QTest::mouseMove(&line, end);
+            QTest::mouseRelease(&line, Qt::LeftButton, {}, end);
+        });
+        return std::string(drag ? "pixel drag " : "pixel click ") + std::to_string(from) +
+               (drag ? " to " + std::to_string(to) : std::string()) + ", the plain line edit " +
+               std::to_string(dx) + " pixels on";
     }
     if (choice < 15) {
         const char *command = kMenuCommands[random() % std::size(kMenuCommands)];

@@ -75,17 +75,20 @@ INSTANTIATE_TEST_SUITE_P(Paste, EditPaste,
                                            PasteCase{"ShortByCtrlV", 3, 1, 3, true}),
                          TestRows::ByName);
 
-// Digits are laid out without shaping, whatever font the field is given later.
-TEST(Edit, KeepsLayingOutWithoutShaping)
+// Text is shaped (combining marks over their letters, kerning) as in any line edit, and hinted
+// in full so that advances are whole pixels, whatever font the field is given later.
+TEST(Edit, KeepsShapingAndWholePixelAdvances)
 {
     TForm form;
     auto *edit = new TEdit(form.Client());
-    EXPECT_TRUE(edit->font().styleStrategy() & QFont::PreferNoShaping);
+    EXPECT_FALSE(edit->font().styleStrategy() & QFont::PreferNoShaping);
+    EXPECT_EQ(edit->font().hintingPreference(), QFont::PreferFullHinting);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(16);
     font.setStyleStrategy(QFont::PreferDefault);
     edit->setFont(font);
-    EXPECT_TRUE(edit->font().styleStrategy() & QFont::PreferNoShaping);
+    EXPECT_FALSE(edit->font().styleStrategy() & QFont::PreferNoShaping);
+    EXPECT_EQ(edit->font().hintingPreference(), QFont::PreferFullHinting);
     EXPECT_EQ(edit->font().pixelSize(), 16);
 }
 

@@ -11,8 +11,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,72 @@ TEST_F(PlatformTest, AVeryLongMessageIsShortenedForTheEyeOnly)
     EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("' is not a valid floating point value.")));
     EXPECT_EQ(boxes[0].accessibleText, whole);
 }
+
+// A message with a word far wider than the box (an entry of 4,000 characters quoted in it) is
+// broken within the label's width, and the label holds every line: the beginning, the ellipsis
+// and the end are all inside the box, in the platform's font at 96 and at 192 pixels per inch.
+struct BoxFontCase
+{
+    const char *name;
+    double scale; // of the font's pixel size at 96 pixels per inch
+};
+void PrintTo(const BoxFontCase &row, std::ostream *out) { *out << row.name; }
+
+class LongMessageBox : public PlatformTest, public ::testing::WithParamInterface<BoxFontCase>
+{
+};
+
+TEST_P(LongMessageBox, ShowsItsBeginningEllipsisAndEndWithinTheBox)
+{
+    const QFont platformFont = QApplication::font();
+    QFont font = platformFont;
+    font.setPixelSize(qRound(platformFont.pointSizeF() * 96 / 72 * GetParam().scale));
+    QApplication::setFont(font);
+    std::string message = "'";
+    for (int i = 0; i < 2000; ++i)
+        message += "7a";
+    message += "' is not a valid floating point value";
+    MainWindow->Key->OnClick = [&] { throw std::runtime_error(message); };
+    bool seen = false;
+    ModalWatch::WhenModal([&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *label = box != nullptr ? box->findChild<QLabel *>("qt_msgbox_label") : nullptr;
+        ASSERT_NE(label, nullptr);
+        seen = true;
+        EXPECT_TRUE(box->rect().contains(label->geometry())) << "the label reaches out of the box";
+        EXPECT_EQ(label->font().pixelSize(), font.pixelSize());
+        // The label's text laid out as it is drawn, within the label's width: every line
+        // fits it, and all of them fit its height.
+        const QRect area = label->contentsRect().adjusted(std::max(0, label->indent()), 0, 0, 0);
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            EXPECT_LE(line.naturalTextWidth(), area.width()) << "line " << lines;
+            height += line.height();
+            ++lines;
+        }
+        layout.endLayout();
+        EXPECT_GT(lines, 5);
+        EXPECT_LE(height, area.height() + 1) << lines << " lines";
+        EXPECT_NE(label->text().indexOf(QChar(0x2026)), -1);
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("value.")));
+        box->button(QMessageBox::Ok)->click();
+    });
+    ClickAsUser(MainWindow->Key);
+    QApplication::setFont(platformFont);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(ModalWatch::TakeBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, LongMessageBox,
+                         ::testing::Values(BoxFontCase{"At96", 1.0}, BoxFontCase{"At192", 2.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PlatformTest, ShorterMessagesAreShownAndReadWhole)
 {
