@@ -6,7 +6,10 @@
 #include "platform/form.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 
 QString ButtonPressKey() { return QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText); }
@@ -130,18 +133,53 @@ QAccessibleInterface *AccessibleOfPlatform(const QString &, QObject *object)
     return nullptr;
 }
 
+void ToScreenReaders(QAccessibleEvent *event);
+
+QAccessible::UpdateHandler sink = nullptr;
+
 // Qt hands an event to the platform's bridge to the screen readers only while no handler is
 // installed.
-void ToScreenReaders(QAccessibleEvent *event)
+void Forward(QAccessibleEvent *event)
 {
-    if (!PassesToScreenReaders(event))
+    if (sink != nullptr) {
+        sink(event);
         return;
+    }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(ToScreenReaders);
 }
 
+void ToScreenReaders(QAccessibleEvent *event)
+{
+    if (!PassesToScreenReaders(event))
+        return;
+    // A control that gets the focus is told once the events of the moment are over, and only
+    // if it still has it and no modal dialog has opened over it meanwhile: a menu item that
+    // opens a dialog first gives the focus back to the window's control, and a reader would
+    // announce the window again before the dialog.
+    // Menus tell of their items themselves.
+    if (auto *widget = qobject_cast<QWidget *>(event->object());
+        event->type() == QAccessible::Focus && widget != nullptr && event->child() < 0 &&
+        qobject_cast<QMenuBar *>(widget) == nullptr && qobject_cast<QMenu *>(widget) == nullptr) {
+        QMetaObject::invokeMethod(
+            widget,
+            [widget] {
+                const QWidget *modal = QApplication::activeModalWidget();
+                if (!widget->hasFocus() || (modal != nullptr && modal != widget->window()))
+                    return;
+                QAccessibleEvent focus(widget, QAccessible::Focus);
+                Forward(&focus);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    Forward(event);
+}
+
 } // namespace
+
+void SendScreenReaderEventsTo(QAccessible::UpdateHandler handler) { sink = handler; }
 
 bool PassesToScreenReaders(QAccessibleEvent *event)
 {

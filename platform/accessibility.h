@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QAccessible>
 #include <QString>
 
-class QAccessibleEvent;
 class QWidget;
 
 // What a screen reader finds in the platform's own kinds of window and control, where Qt
@@ -27,6 +27,10 @@ QString ButtonPressKey();
 // own reports of a change of what it shows, and nothing of its caret and selection while the
 // focus is elsewhere (a key that replaces the entry's text moves its caret).
 bool PassesToScreenReaders(QAccessibleEvent *event);
+
+// Where the events that pass go: to the platform's bridge to the screen readers (nullptr), or,
+// for a test, to a function of its own.
+void SendScreenReaderEventsTo(QAccessible::UpdateHandler handler);
 
 // Says a text to the user of a screen reader, without moving the focus: the new text of the
 // entry after a key's press, while the focus stays on the key. source is the control that

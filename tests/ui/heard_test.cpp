@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -50,14 +51,12 @@ class Heard
 public:
     Heard()
     {
-        QAccessible::setActive(true);
         now_ = this;
-        previous_ = QAccessible::installUpdateHandler(Record);
+        SendScreenReaderEventsTo(Record);
     }
     ~Heard()
     {
-        QAccessible::installUpdateHandler(previous_);
-        QAccessible::setActive(false);
+        SendScreenReaderEventsTo(nullptr);
         now_ = nullptr;
     }
     Heard(const Heard &) = delete;
@@ -66,18 +65,20 @@ public:
     std::vector<Change> changes;
     int caretAndSelection = 0;
     QStringList announced;
+    std::vector<QObject *> focused;
 
     void Forget()
     {
         changes.clear();
         caretAndSelection = 0;
         announced.clear();
+        focused.clear();
     }
 
 private:
     static void Record(QAccessibleEvent *event)
     {
-        if (now_ == nullptr || !PassesToScreenReaders(event))
+        if (now_ == nullptr)
             return;
         now_->Take(event);
     }
@@ -110,6 +111,9 @@ private:
             announced.append(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
             break;
 #endif
+        case QAccessible::Focus:
+            focused.push_back(event->object());
+            break;
         case QAccessible::ObjectShow:
             if (QAccessibleInterface *shown = event->accessibleInterface();
                 shown != nullptr && shown->role() == QAccessible::Notification)
@@ -121,7 +125,6 @@ private:
     }
 
     static inline Heard *now_ = nullptr;
-    QAccessible::UpdateHandler previous_ = nullptr;
 };
 
 QString Repeated(const QString &piece, int length)
@@ -362,6 +365,27 @@ TEST_F(HeardInTheEntry, NothingOfTheCaretOrSelectionWhileTheFocusIsElsewhere)
     Form1->Edit1->setFocus(Qt::TabFocusReason);
     Form1->Edit1->SetCaretPosition(2);
     EXPECT_GT(heard.caretAndSelection, 0);
+}
+
+// A menu item that opens a dialog first gives the focus back to the window's control: that
+// focus is not told over the dialog, as a reader would announce the window again before it.
+TEST_F(HeardInTheEntry, AControlsFocusIsNotToldOverADialogThatOpensAtOnce)
+{
+    Heard heard;
+    TBitBtn *key = Form1->BitBtn[17];
+    key->setFocus(Qt::PopupFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard.focused, std::vector<QObject *>{key}) << "a focus told on its own";
+
+    heard.Forget();
+    Form1->Edit1->setFocus(Qt::PopupFocusReason);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Брусвена"), QStringLiteral("1"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(std::find(heard.focused.begin(), heard.focused.end(), Form1->Edit1) ==
+                heard.focused.end());
+    box.hide();
 }
 
 // The text controls of the three windows, each asked for every kind of item at the end of a
