@@ -7,7 +7,7 @@
 // line edit, which lays its whole text out. Runs on Qt's offscreen platform.
 #include "bench/ratio_reporter.h"
 
-#include "platform/edit.h"
+#include "platform/entry/edit.h"
 #include "platform/form.h"
 #include "platform/look.h"
 

@@ -1,6 +1,6 @@
 #include "calc/decimal_reading.h"
 
-#include "calc/big_integer.h"
+#include "calc/exact/big_integer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "calc/decimal_writing.h"
 
-#include "calc/big_integer.h"
-#include "calc/wide_integer.h"
+#include "calc/exact/big_integer.h"
+#include "calc/exact/wide_integer.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "calc/sine_cosine.h"
 
-#include "calc/fixed_point.h"
+#include "calc/exact/fixed_point.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 //     sin x = x (1 - y (1/3! - y (1/5! - y (1/7! - ...)))),   y = x^2,
 //     cos x =    1 - y (1/2! - y (1/4! - y (1/6! - ...))),
 //
-// are evaluated by Horner's rule in fixed point (calc/fixed_point.h): fractions in [0, 1) of n
-// 64-bit limbs, every product and coefficient rounded down to within a few units of 2^(-64 n).
+// are evaluated by Horner's rule in fixed point (calc/exact/fixed_point.h): fractions in [0, 1) of
+// n 64-bit limbs, every product and coefficient rounded down to within a few units of 2^(-64 n).
 // Every partial sum lies in (0, 1), so unsigned arithmetic does. ErrorBoundEighths works out
 // how far the result may lie from the true value. The rounding to 64 bits is settled when the
 // bits below the last kept place lie at least that far from one half of it (Ziv's test): the

@@ -1,6 +1,6 @@
 #include "calc/soft_extended.h"
 
-#include "calc/wide_integer.h"
+#include "calc/exact/wide_integer.h"
 
 #include <bit>
 #include <cmath>

@@ -2,7 +2,8 @@
 
 #include "platform/accessible_text.h"
 #include "platform/controls.h"
-#include "platform/edit.h"
+#include "platform/entry/edit.h"
+#include "platform/entry/text_changes.h"
 #include "platform/form.h"
 
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 #include "platform/accessible_text.h"
 
-#include "platform/edit.h"
-#include "platform/edit_text.h"
-#include "platform/qt_line_edit_rules.h"
+#include "platform/entry/edit.h"
+#include "platform/entry/edit_text.h"
+#include "platform/entry/qt_line_edit_rules.h"
 
 #include <QAccessibleWidget>
 #include <QFontInfo>
@@ -368,36 +368,6 @@ private:
 };
 
 } // namespace
-
-namespace {
-bool sendingTextChange = false;
-int heldTextChanges = 0;
-} // namespace
-
-HeldTextChanges::HeldTextChanges() { ++heldTextChanges; }
-HeldTextChanges::~HeldTextChanges() { --heldTextChanges; }
-
-bool SendingTextChange() { return sendingTextChange; }
-
-void NotifyTextChange(QObject *edit, qsizetype position, const QString &removed,
-                      const QString &inserted)
-{
-    if (heldTextChanges > 0 || !QAccessible::isActive() ||
-        (removed.isEmpty() && inserted.isEmpty()))
-        return;
-    const QScopedValueRollback sending(sendingTextChange, true);
-    const int at = AsInt(position);
-    if (removed.isEmpty()) {
-        QAccessibleTextInsertEvent event(edit, at, inserted);
-        QAccessible::updateAccessibility(&event);
-    } else if (inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(edit, at, removed);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleTextUpdateEvent event(edit, at, removed, inserted);
-        QAccessible::updateAccessibility(&event);
-    }
-}
 
 QAccessibleInterface *CreateAccessibleEdit(TEdit *edit) { return new AccessibleEdit(edit); }
 

@@ -9,7 +9,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/controls.h"
 #include "platform/dispatch.h"
-#include "platform/edit.h"
+#include "platform/entry/edit.h"
 #include "platform/form.h"
 #include "platform/look.h"
 #include "platform/menu.h"

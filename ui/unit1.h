@@ -6,7 +6,7 @@
 #include "calc/key_table.h"
 #include "calc/registers.h"
 #include "platform/controls.h"
-#include "platform/edit.h"
+#include "platform/entry/edit.h"
 #include "platform/form.h"
 #include "platform/menu.h"
 

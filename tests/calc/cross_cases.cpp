@@ -5,7 +5,7 @@
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/key_player.h"
 
-#include "calc/big_integer.h"
+#include "calc/exact/big_integer.h"
 #include "calc/faults.h"
 #include "calc/float_unit.h"
 #include "calc/number_text.h"

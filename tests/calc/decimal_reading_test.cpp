@@ -3,7 +3,7 @@
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/loop_share.h"
 
-#include "calc/big_integer.h"
+#include "calc/exact/big_integer.h"
 
 #include <gtest/gtest.h>
 

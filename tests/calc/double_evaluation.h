@@ -1,7 +1,7 @@
 #pragma once
 
+#include "calc/exact/wide_integer.h"
 #include "calc/extended.h"
-#include "calc/wide_integer.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,8 +2,8 @@
 
 #include "tests/calc/extended_hex.h"
 
-#include "calc/big_integer.h"
 #include "calc/decimal_reading.h"
+#include "calc/exact/big_integer.h"
 #include "calc/extended.h"
 #include "calc/soft_extended.h"
 

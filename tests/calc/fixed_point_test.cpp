@@ -2,9 +2,9 @@
 // the short product within its stated shortfall, the exact product by a 64-bit integer, the
 // division by a small one, on operands that provoke every carry and borrow (all ones, single
 // bits, zeros) and on random ones, in the fixed form (2 limbs and others) and the growing one.
-#include "calc/fixed_point.h"
+#include "calc/exact/fixed_point.h"
 
-#include "calc/big_integer.h"
+#include "calc/exact/big_integer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "tests/calc/extended_testing.h"
 #include "tests/calc/loop_share.h"
 
-#include "calc/big_integer.h"
 #include "calc/decimal_reading.h"
+#include "calc/exact/big_integer.h"
 
 #include "calc/faults.h"
 #include "calc/number_text.h"

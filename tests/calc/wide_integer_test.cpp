@@ -1,4 +1,4 @@
-#include "calc/wide_integer.h"
+#include "calc/exact/wide_integer.h"
 #include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>

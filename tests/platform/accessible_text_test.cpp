@@ -1,8 +1,8 @@
 #include "platform/accessible_text.h"
 #include "tests/support/named_rows.h"
 
-#include "platform/edit_text.h"
-#include "platform/qt_line_edit_rules.h"
+#include "platform/entry/edit_text.h"
+#include "platform/entry/qt_line_edit_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // The edit box beside a plain QLineEdit, which lays its whole text out: what each shows of its
 // text, caret, selection, clipboards and history, read so that the two compare.
-#include "platform/edit.h"
+#include "platform/entry/edit.h"
 #include "platform/form.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The edit box's model apart from any widget: where moves go, what edits leave, undo and redo,
 // both ways of each rule in which Qt's releases differ, and the one report of every change.
-#include "platform/edit_model.h"
+#include "platform/entry/edit_model.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // when it moves on, and where moves by words and characters go, checked against Qt's line edit.
 #include "tests/support/gui_harness.h"
 
-#include "platform/edit_text.h"
-#include "platform/edit_window.h"
-#include "platform/qt_line_edit_rules.h"
+#include "platform/entry/edit_text.h"
+#include "platform/entry/edit_window.h"
+#include "platform/entry/qt_line_edit_rules.h"
 #include "tests/support/named_rows.h"
 
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "tests/platform/beside_plain.h"
 #include "tests/support/named_rows.h"
 
-#include "platform/qt_line_edit_rules.h"
+#include "platform/entry/qt_line_edit_rules.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -9,7 +9,7 @@
 
 #include "calc/registers.h"
 #include "platform/application.h"
-#include "platform/edit.h"
+#include "platform/entry/edit.h"
 #include "tests/support/named_rows.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"

@@ -6,7 +6,7 @@
 #include "tests/support/user_input.h"
 
 #include "platform/accessibility.h"
-#include "platform/edit.h"
+#include "platform/entry/edit.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/unit3.h"

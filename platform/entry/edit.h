@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/edit_model.h"
-#include "platform/edit_window.h"
+#include "platform/entry/edit_model.h"
+#include "platform/entry/edit_window.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "platform/edit_text.h"
+#include "platform/entry/edit_text.h"
 
-#include "platform/edit_window.h"
+#include "platform/entry/edit_window.h"
 
 #include <QString>
 #include <QTextBoundaryFinder>

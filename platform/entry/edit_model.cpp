@@ -1,4 +1,4 @@
-#include "platform/edit_model.h"
+#include "platform/entry/edit_model.h"
 
 void EditModel::Replace(qsizetype position, qsizetype removed, const QString &inserted)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/wide_integer.h"
+#include "calc/exact/wide_integer.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "platform/edit_window.h"
+#include "platform/entry/edit_window.h"
 
 #include <QChar>
 

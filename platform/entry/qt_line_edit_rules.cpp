@@ -1,4 +1,4 @@
-#include "platform/qt_line_edit_rules.h"
+#include "platform/entry/qt_line_edit_rules.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

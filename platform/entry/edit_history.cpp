@@ -1,4 +1,4 @@
-#include "platform/edit_history.h"
+#include "platform/entry/edit_history.h"
 
 void EditHistory::Clear()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/edit_history.h"
-#include "platform/edit_text.h"
+#include "platform/entry/edit_history.h"
+#include "platform/entry/edit_text.h"
 
 #include <QString>
 
