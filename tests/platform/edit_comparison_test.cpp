@@ -111,6 +111,8 @@ struct StartCase
 {
     const char *name;
     int length;
+    // A seed of the row's own, which the row always plays; 0: the day's, or BRUSVENA_EDIT_SEED.
+    unsigned seed = 0;
 };
 
 class PlainLineEditComparison : public ::testing::TestWithParam<StartCase>
@@ -377,8 +379,10 @@ std::string PlainLineEditComparison::Step()
 
 TEST_P(PlainLineEditComparison, LeavesTheSameTextCaretSelectionAndHistory)
 {
-    const unsigned seed = Seed();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (BRUSVENA_EDIT_SEED)");
+    const unsigned seed = GetParam().seed != 0 ? GetParam().seed : Seed();
+    random.seed(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed) +
+                 (GetParam().seed != 0 ? " (the row's own)" : " (BRUSVENA_EDIT_SEED)"));
     const QString start = MixedText(GetParam().length);
     edit->SetWholeText(start);
     plain->setText(start);
@@ -402,9 +406,14 @@ TEST_P(PlainLineEditComparison, LeavesTheSameTextCaretSelectionAndHistory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PlainLineEditComparison,
+                         // The day's seeds find new cases; the fixed ones keep those that found
+                         // faults before.
                          ::testing::Values(StartCase{"Long", 12000},
                                            StartCase{"JustLong", TEdit::kLongText + 1},
-                                           StartCase{"Short", 3000}),
+                                           StartCase{"Short", 3000},
+                                           StartCase{"LongWithSeed20261220", 12000, 20261220},
+                                           StartCase{"LongWithSeed20261221", 12000, 20261221},
+                                           StartCase{"ShortWithSeed20261220", 3000, 20261220}),
                          TestRows::ByName);
 
 } // namespace

@@ -106,55 +106,6 @@ QString LongText()
     return text;
 }
 
-// The same random keys and selections on a long text in the edit box and in a plain line
-// edit, which lays the whole text out, leave the same text, caret, selection and clipboard.
-TEST(LongEdit, KeysActOnTheWholeTextAsInAPlainLineEdit)
-{
-    TForm form;
-    auto *edit = new TEdit(form.Client());
-    auto *plain = new QLineEdit(form.Client());
-    plain->setMaxLength(std::numeric_limits<int>::max());
-    std::mt19937 random(20261220);
-    const QString start = LongText();
-    edit->SetWholeText(start);
-    plain->setText(start);
-    std::vector<std::string> done;
-    for (int step = 0; step < 2000; ++step) {
-        const qsizetype length = plain->text().size();
-        std::string what;
-        const unsigned choice = random() % 8;
-        if (length < TEdit::kLongText) {
-            edit->SetWholeText(start);
-            plain->setText(start);
-            what = "anew";
-        } else if (choice == 0) {
-            const auto [anchor, caret] = RandomSelection(random, length);
-            Select(*edit, anchor, caret);
-            Select(*plain, anchor, caret);
-            what = "select " + std::to_string(anchor) + ".." + std::to_string(caret);
-        } else {
-            const Key &key = kKeys[random() % std::size(kKeys)];
-            const QString clip = random() % 4 ? QStringLiteral("9 9") : QString(5000, u'3');
-            QApplication::clipboard()->setText(clip);
-            Press(plain, key);
-            const QString plainClip = QApplication::clipboard()->text();
-            QApplication::clipboard()->setText(clip);
-            Press(edit, key);
-            ASSERT_EQ(QApplication::clipboard()->text(), plainClip) << "step " << step;
-            what = "key " + QKeySequence(key.key | key.modifiers).toString().toStdString();
-        }
-        done.push_back(what);
-        const Seen expected = SeenIn(*plain);
-        ASSERT_EQ(SeenIn(*edit), expected)
-            << "step " << step << ": " << what << (done.size() > 1 ? ", after " : "")
-            << (done.size() > 1 ? done[done.size() - 2] : "");
-        if (expected.text.size() > TEdit::kLongText)
-            ASSERT_LE(edit->text().size(), 2 * TEdit::kWindowReach + 2) << "step " << step;
-        else
-            ASSERT_EQ(edit->text(), expected.text) << "a short text is shown whole";
-    }
-}
-
 // A huge text: the line edit lays out only a window around the caret, which follows it.
 TEST(LongEdit, LaysOutOnlyAWindowAroundTheCaret)
 {
