@@ -143,13 +143,12 @@ class HeardInTheEntry : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Qt reports to screen readers only where the platform has a bridge to them (X, not
-        // the offscreen platform); the test's own X display runs these (ui.Heard.UnderX).
-        QAccessible::setActive(true);
-        const bool active = QAccessible::isActive();
-        QAccessible::setActive(false);
-        if (!active)
-            GTEST_SKIP() << "no accessibility bridge on this platform";
+        // Qt reports to screen readers only where the platform has a bridge to them and a
+        // screen reader's bus answers (X, not the offscreen platform): the test's own X display
+        // and bus run these (ui.Heard.UnderX). (Qt 6.11 takes setActive() even with no bridge,
+        // so only the bridge's own activity tells.)
+        if (!QAccessible::isActive())
+            GTEST_SKIP() << "no screen reader's bus on this platform";
         Form1->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
         Form1->Edit1->setFocus(Qt::OtherFocusReason);
