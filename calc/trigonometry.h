@@ -3,6 +3,8 @@
 #include "calc/extended.h"
 #include "calc/faults.h"
 
+#include <cmath>
+
 // The arithmetic of the four trigonometric keys on an extended type E: long double where it
 // is the x87 format, or SoftExtended. The keys use Extended; the tests run both types in one
 // program and compare them.
@@ -26,7 +28,8 @@ template<typename E> struct ReducedAngle
 template<typename E> ReducedAngle<E> ReduceDegrees(double degrees)
 {
     using namespace ExtendedMath;
-    const E turn = Fmod(E(degrees), E(360.0));
+    // Inside a turn fmod gives its argument exactly: the call is left out there.
+    const E turn = std::fabs(degrees) < 360.0 ? E(degrees) : Fmod(E(degrees), E(360.0));
     // |turn / 90| <= 4, well inside NearestInteger's domain. A zero count of quadrants is +0
     // whatever the sign of the turn: turn - 0 is the turn all the same, and a zero remainder
     // takes the turn's sign below. An infinite or NaN angle gives a NaN turn whose payload is

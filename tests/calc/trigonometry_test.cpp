@@ -156,7 +156,11 @@ const ReductionRow kReductionRows[] = {
     {"MinusTwoHundredSeventy", -270, -0.0, 1},
     {"MinusZero", -0.0, -0.0, 0},
     {"MinusThreeHundredSixty", -360, -0.0, 0},
-    {"JustBelowAFullTurn", 359.99999999999994, -5.6843418860808015e-14, 0},
+    {"JustBelowAFullTurn", 359.99999999999994, -0x1p-44, 0},
+    {"MinusJustBelowAFullTurn", -359.99999999999994, 0x1p-44, 0},
+    {"AFullTurn", 360, 0, 0},
+    {"JustAboveAFullTurn", 360.00000000000006, 0x1p-44, 0},
+    {"MinusJustAboveAFullTurn", -360.00000000000006, -0x1p-44, 0},
     {"LargeWholeTurns", 0x1.68p56, 0, 0},             // 90 * 2^50
     {"LargeQuarterTurnOver", 98956046499930.0, 0, 1}, // 90 * (2^40 + 1)
 };
