@@ -1,7 +1,7 @@
 // The extended sine and cosine of the reduced angle, ns per call, beside glibc's x87 sinl and
 // cosl on the same arguments; and the whole arithmetic of a trigonometric key (reduction in
-// degrees, sine and cosine) with either. The arguments are the reduced radians of random
-// angles as the keys take them.
+// degrees, sine and cosine) with either, and in the software type. The arguments are the
+// reduced radians of random angles as the keys take them.
 #include "bench/ratio_reporter.h"
 
 #include "calc/float_unit.h"
@@ -91,12 +91,19 @@ void BM_KeySineCosineWithSinlCosl(benchmark::State &state)
     });
 }
 
+// The same key in the software type, as processors without the x87 unit compute it.
+void BM_KeySineCosineSoftware(benchmark::State &state)
+{
+    EachAngle(state, [](double degrees) { return SineCosineOfDegrees<SoftExtended>(degrees); });
+}
+
 BENCHMARK(BM_RoundedSine);
 BENCHMARK(BM_RoundedCosine);
 BENCHMARK(BM_Sinl);
 BENCHMARK(BM_Cosl);
 BENCHMARK(BM_KeySineCosine);
 BENCHMARK(BM_KeySineCosineWithSinlCosl);
+BENCHMARK(BM_KeySineCosineSoftware);
 
 #endif
 

@@ -5,6 +5,7 @@
 #include "calc/soft_extended.h"
 #include "calc/target.h"
 
+#include <bit>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -49,22 +50,6 @@ template<ExtendedType T> T Fmod(T x, T y)
         return std::fmod(x, y);
 }
 
-template<ExtendedType T> T NearbyInt(T x)
-{
-    if constexpr (kSoftware<T>)
-        return SoftExtended::NearbyInt(x);
-    else
-        return std::nearbyint(x);
-}
-
-template<ExtendedType T> std::int64_t Truncate(T x)
-{
-    if constexpr (kSoftware<T>)
-        return SoftExtended::Truncate(x);
-    else
-        return static_cast<std::int64_t>(x);
-}
-
 // The exact value of a 64-bit integer.
 template<ExtendedType T = Extended> T FromUnsigned(std::uint64_t value)
 {
@@ -98,6 +83,62 @@ T FromBits(std::uint16_t signExponent, std::uint64_t significand)
         std::memcpy(&x, &significand, 8);
         std::memcpy(reinterpret_cast<char *>(&x) + 8, &signExponent, 2);
         return x;
+    }
+}
+
+// The integer nearest to x, ties to even, and that integer modulo 4, for |x| <= 2^62, at
+// extended precision under rounding to nearest (the program's settings), a zero as +0; a NaN
+// gives a NaN. In place of nearbyintl, which saves and restores the floating-point
+// environment, and of a conversion to an integer, which on the x87 unit writes the control
+// word twice: together some two fifths of a trigonometric key.
+//
+// On the unit, two additions. Let c = 1.5 * 2^63, an even integer. For |x| <= 2^62 the exact
+// sum c + x lies in [2^63, 2^64], where the extended values are exactly the integers (a
+// 64-bit significand with exponent 63) and 2^64. Rounding to nearest takes the integer
+// nearest to c + x, which is c + n for n the integer nearest to x, since c is an integer; at
+// a tie (x = k + 1/2) ties to even takes the even one, and c + n is even exactly when n is,
+// so n is the even neighbour, as nearbyint's. The sum s = c + n is then taken off c exactly
+// (s / c lies in [2/3, 4/3], so the difference is exact by Sterbenz's lemma): n itself.
+// Below 2^64 the significand of s is the integer c + n, and c is a multiple of 4, so its two
+// low bits are n modulo 4 in two's complement; at s = 2^64 (n = 2^62) the significand is
+// 2^63, low bits 0, and 2^62 is a multiple of 4 too. A NaN x gives itself, and the low bits
+// of its payload.
+//
+// In software two additions cost more than the rounding itself on the bits: x = m * 2^e with
+// e <= -1 in the domain; n is m shifted right by -e, plus one where the bits shifted out are
+// above a half, or a half and the kept part is odd. A NaN gives itself and 0.
+template<ExtendedType T> struct NearestIntegerOf
+{
+    T value;
+    int modulo4; // 0 to 3
+};
+
+template<ExtendedType T> NearestIntegerOf<T> NearestInteger(T x)
+{
+    if constexpr (kSoftware<T>) {
+        const ExtendedBits bits = x.Bits();
+        const int shift = -bits.Scale();
+        if (shift <= 0) // beyond the domain (|x| >= 2^63, infinities, NaNs): x itself
+            return {x, 0};
+        std::uint64_t n = 0;
+        if (shift <= 64) {
+            const std::uint64_t m = bits.significand;
+            const std::uint64_t kept = shift == 64 ? 0 : m >> shift;
+            const std::uint64_t dropped = shift == 64 ? m : m & ((1ull << shift) - 1);
+            const std::uint64_t half = 1ull << (shift - 1);
+            n = kept + (dropped > half || (dropped == half && (kept & 1)) ? 1 : 0);
+        }
+        if (n == 0)
+            return {T(), 0};
+        const int zeros = std::countl_zero(n);
+        const auto exponent = static_cast<std::uint16_t>(ExtendedFormat::kBias + 63 - zeros);
+        const std::uint16_t sign = bits.Negative() ? ExtendedFormat::kSignBit : 0;
+        const auto modulo = static_cast<int>((bits.Negative() ? 0 - n : n) & 3);
+        return {FromBits<T>(sign | exponent, n << zeros), modulo};
+    } else {
+        const T shift = T(0x1.8p63);
+        const T shifted = x + shift;
+        return {shifted - shift, static_cast<int>(BitsOf(shifted).significand & 3)};
     }
 }
 

@@ -3,6 +3,8 @@
 #include "calc/extended.h"
 #include "calc/faults.h"
 
+#include <cmath>
+
 // The arithmetic of the four trigonometric keys on an extended type E: long double where it
 // is the x87 format, or SoftExtended. The keys use Extended; the tests run both types in one
 // program and compare them.
@@ -26,14 +28,19 @@ template<typename E> struct ReducedAngle
 template<typename E> ReducedAngle<E> ReduceDegrees(double degrees)
 {
     using namespace ExtendedMath;
-    const E turn = Fmod(E(degrees), E(360.0));
-    const E quadrants = NearbyInt(turn / E(90.0));
-    E remainder = turn - quadrants * E(90.0);
+    // Inside a turn fmod gives its argument exactly: the call is left out there.
+    const E turn = std::fabs(degrees) < 360.0 ? E(degrees) : Fmod(E(degrees), E(360.0));
+    // |turn / 90| <= 4, well inside NearestInteger's domain. A zero count of quadrants is +0
+    // whatever the sign of the turn: turn - 0 is the turn all the same, and a zero remainder
+    // takes the turn's sign below. An infinite or NaN angle gives a NaN turn whose payload is
+    // a double's (or the default NaN), low bits zero: quadrant 0 in both forms.
+    const NearestIntegerOf<E> quadrants = NearestInteger(turn / E(90.0));
+    E remainder = turn - quadrants.value * E(90.0);
     // An exact difference of zero is +0 whatever the signs (-0 - -0 too); the reduced angle
     // keeps the sign of the turn, so that sin and tg of -0 and -360 stay -0.
     if (remainder == E(0.0))
         remainder = E(SignBit(turn) ? -0.0 : 0.0);
-    return {Pi<E>() * remainder / E(180.0), static_cast<int>((Truncate(quadrants) % 4 + 4) % 4)};
+    return {Pi<E>() * remainder / E(180.0), quadrants.modulo4};
 }
 
 template<typename E> struct SineCosineOf
