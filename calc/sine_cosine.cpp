@@ -18,6 +18,9 @@
 // bits below the last kept place lie at least that far from one half of it (Ziv's test): the
 // true value then lies on the same side of the midpoint, and rounds the same way.
 //
+// From 2^-6 up the fast path splits x at a point of a table instead (SplitAt, below): the
+// same test settles it, on a bound of its own.
+//
 // Otherwise the evaluation is redone with twice the limbs: 2 (the fast path; some 2^-59 of the
 // arguments are left unsettled), 4, 8, 16, and so on without end. The loop ends for every
 // argument: for a nonzero x the sine and cosine are transcendental (Lindemann), so the true
@@ -443,8 +446,214 @@ Closed ClosedForm(Function f, ExtendedBits x)
     return {false, {}};
 }
 
+SeriesEvaluation SeriesOf(Function f, ExtendedBits x, int limbs)
+{
+    if (ClosedForm(f, x).found)
+        return {};
+    return WithPrecision(static_cast<std::size_t>(limbs), [&](const auto &p) {
+        const auto s = SeriesAt(f, p, x.significand, x.signExponent & kExponentMask);
+        return SeriesEvaluation{{s.value.begin(), s.value.end()}, s.boundEighths};
+    });
+}
+
+// The fast precision for 2^-6 <= |x| < 1: the argument split at a point a = k / 256 below it,
+//
+//     x = a + h,  0 <= h < 2^-8,
+//     sin x = sin a cos h + cos a sin h = S - S D + C h - C h F,
+//     cos x = cos a cos h - sin a sin h = C - C D - S h + S h F,
+//
+// with S and C the point's sine and cosine from a table, D = 1 - cos h and F = 1 - sin h / h.
+// Both are short series in w = (256 h)^2 < 1, their coefficients scaled by the powers of
+// 2^-16 that w carries:
+//
+//     D = w (d_1 - w (d_2 - ... - w d_6)),  d_j = 2^(-16 j) / (2j)!,
+//     F = w (f_1 - w (f_2 - ... - w f_5)),  f_j = 2^(-16 j) / (2j + 1)!.
+//
+// A partial sum lies below its coefficient, so the inner ones (below 2^-64) fit in the low
+// limb and take a product of one limb: the longest chain is six products where the series of
+// x itself takes up to sixteen.
+//
+// The error, in units of 2^-128, as the series' (ErrorBoundEighths), with every product short
+// by less than 2 units (FixedPoint::ShortProduct), each coefficient rounded down by less than
+// 1 (d_1 = 2^-17 is exact), w short by less than 2 and h exact. A Horner step
+// t_j = c_j - w t_(j+1) has its error in (e_j - hi, 2 - lo) for the interval (lo, hi) of the
+// step inside, e_j = -1 (0 for d_1): w < 1, and w's error times t_(j+1) < 2^-36 is below
+// 2^-35. The last product adds (-2, 0], and w's error times t_1 < 2^-17. From the innermost
+// [-1, 0], D's error lies in (-8, 9), F's in (-9, 6), and F's left-out term w^6 f_6 is below
+// 0.71. The table's values lie within 1/2 unit and 2^-120 of the true ones (MakeSplitTable).
+// Then, with S < 0.8394 and C < 0.99988 (1/64 <= a <= 255/256), h < 2^-8 and F < 2^-18:
+//
+//     S D:  (-2 - 8 S, 9 S)        C h, S h:  (-2.002, 0.002)
+//     C D:  (-2 - 8 C, 9 C)        C h F, S h F:  (-2.036, 0.027)
+//
+// so sin x lies within (-10.09, 11.26) units and cos x within (-11.54, 12.53): the bounds
+// below, in eighths. (SplitPrecision measures the errors against MPFR.)
+constexpr int kExponentOfSplit = kBias - 6;
+constexpr int kSplitPointBits = 8;
+constexpr int kSplitPoints = 1 << kSplitPointBits;
+constexpr std::uint64_t kSplitSineBoundEighths = 91;
+constexpr std::uint64_t kSplitCosineBoundEighths = 101;
+
+constexpr FastLimbs ShiftedDown(const FastLimbs &a, int bits)
+{
+    if (bits >= 64)
+        return {a[1] >> (bits - 64), 0};
+    if (bits == 0)
+        return a;
+    return {(a[0] >> bits) | (a[1] << (64 - bits)), a[1] >> bits};
+}
+
+// 2^(-16 j) / (first + 2 (j - 1))! for j = 1, 2, ..., rounded down: the fast precision's
+// 1/i!, itself rounded down, shifted down (the floor of a floor is the floor).
+template<std::size_t N> constexpr std::array<FastLimbs, N> SplitCoefficients(int first)
+{
+    std::array<FastLimbs, N> out{};
+    for (std::size_t j = 0; j < N; ++j)
+        out[j] = ShiftedDown(kFastFactorials.value[first + 2 * j], 16 * static_cast<int>(j + 1));
+    return out;
+}
+constexpr std::array<FastLimbs, 6> kOneLessCosine = SplitCoefficients<6>(2);
+constexpr std::array<FastLimbs, 5> kOneLessSineRatio = SplitCoefficients<5>(3);
+
+// w (c_1 - w (c_2 - ... - w c_N)). A partial sum is at most its coefficient: where the
+// coefficient fits in the low limb, so does the sum, and the product takes that limb alone.
+template<std::size_t N>
+[[gnu::always_inline]] inline FastLimbs ScaledSeries(const std::array<FastLimbs, N> &c,
+                                                     const FastLimbs &w)
+{
+    FastLimbs t = c[N - 1];
+#pragma GCC unroll 8
+    for (std::size_t step = 1; step < N; ++step) {
+        const std::size_t j = N - 1 - step;
+        const FastLimbs p = c[j + 1][1] == 0 ? FixedPoint::ShortProductUsing<1>(w, t)
+                                             : FixedPoint::ShortProductUsing<kFastLimbs>(w, t);
+        t = FixedPoint::Subtract(c[j], p);
+    }
+    return FixedPoint::ShortProductUsing<kFastLimbs>(w, t);
+}
+
+struct SplitPoint
+{
+    FastLimbs sine;
+    FastLimbs cosine;
+};
+using SplitTable = std::array<SplitPoint, kSplitPoints>;
+
+// A fraction of 4 limbs rounded to the nearest of 2 (never up to 1: the values are below
+// 1 - 2^-13).
+FastLimbs NearestOfTwo(const Limbs &v) // v[0 .. 3]
+{
+    FastLimbs out{v[2], v[3]};
+    if ((v[1] & kIntegerBit) != 0 && ++out[0] == 0)
+        ++out[1];
+    return out;
+}
+
+// sin(k/256) and cos(k/256) for 4 <= k < 256 (the points below are never used), from the
+// series at 4 limbs: within 6.6 units of 2^-256 (SeriesPrecision), the sine's times k / 256
+// exactly, so within 1/2 unit of 2^-128 and 2^-120 more once rounded to 2 limbs.
+SplitTable MakeSplitTable()
+{
+    SplitTable table{};
+    for (int k = kSplitPoints >> 6; k < kSplitPoints; ++k) {
+        const int width = std::bit_width(static_cast<unsigned>(k));
+        const ExtendedBits a{static_cast<std::uint16_t>(kBias - kSplitPointBits - 1 + width),
+                             static_cast<std::uint64_t>(k) << (64 - width)};
+        const SeriesEvaluation ratio = SeriesOf(Function::Sine, a, 4);
+        const SeriesEvaluation cosine = SeriesOf(Function::Cosine, a, 4);
+        const FixedPoint::ScaledFraction<Limbs> scaled =
+            FixedPoint::MultiplyBy(ratio.limbs, static_cast<std::uint64_t>(k));
+        Limbs sine(4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::uint64_t above = i + 1 < 4 ? scaled.low[i + 1] : scaled.top;
+            sine[i] = (scaled.low[i] >> kSplitPointBits) | (above << (64 - kSplitPointBits));
+        }
+        table[static_cast<std::size_t>(k)] = {NearestOfTwo(sine), NearestOfTwo(cosine.limbs)};
+    }
+    return table;
+}
+
+const SplitTable &PointsOfTheSplit()
+{
+    static const SplitTable table = MakeSplitTable();
+    return table;
+}
+
+struct SplitSums
+{
+    FastLimbs sine;
+    FastLimbs cosine;
+};
+
+// sin |x| and cos x as fractions, for x = m 2^(biased - 16383 - 63), 2^-6 <= |x| < 1. A caller
+// that takes one of them leaves the other's products unmade (inlined).
+[[gnu::always_inline]] inline SplitSums SplitAt(std::uint64_t m, int biased)
+{
+    // |x| = X 2^-128 with X = m 2^shift exactly; its top 8 bits are k.
+    const int shift = biased - kBias + 65; // 59 .. 64
+    const std::uint64_t high = m >> (64 - shift);
+    const std::uint64_t low = shift == 64 ? 0 : m << shift;
+    const SplitPoint &point = PointsOfTheSplit()[high >> (64 - kSplitPointBits)];
+    const FastLimbs h{low, high & (~0ull >> kSplitPointBits)};
+    const FastLimbs u{h[0] << kSplitPointBits,
+                      (h[1] << kSplitPointBits) | (h[0] >> (64 - kSplitPointBits))};
+    const FastLimbs w = FixedPoint::ShortProductUsing<kFastLimbs>(u, u);
+    const FastLimbs d = ScaledSeries(kOneLessCosine, w);
+    const FastLimbs f = ScaledSeries(kOneLessSineRatio, w);
+    const FastLimbs ch = FixedPoint::ShortProductUsing<kFastLimbs>(point.cosine, h);
+    const FastLimbs sh = FixedPoint::ShortProductUsing<kFastLimbs>(point.sine, h);
+    using FixedPoint::ShortProductUsing;
+    using FixedPoint::Subtract;
+    const FastLimbs sine =
+        Subtract(Subtract(point.sine, ShortProductUsing<kFastLimbs>(point.sine, d)),
+                 Subtract(ShortProductUsing<kFastLimbs>(ch, f), ch)); // S - S D + (C h - C h F)
+    const FastLimbs cosine =
+        Subtract(Subtract(point.cosine, ShortProductUsing<kFastLimbs>(point.cosine, d)),
+                 Subtract(sh, ShortProductUsing<kFastLimbs>(sh, f))); // C - C D - (S h - S h F)
+    return {sine, cosine};
+}
+
+// sin |x| = s rounded, s in (2^-7, 0.85): shifted up until its top bit is the significand's.
+[[gnu::always_inline]] inline Evaluated RoundSplitSine(const FastLimbs &s)
+{
+    const int zeros = std::countl_zero(s[1]); // 0 .. 6
+    const std::uint64_t significand = (s[1] << zeros) | ((s[0] >> 1) >> (63 - zeros));
+    const FastLimbs rest{s[0] << zeros, 0};
+    const std::uint64_t bound = ((kSplitSineBoundEighths << zeros) + 7) / 8;
+    const Rounding r = RoundNearest(significand, rest, 1, Product128{0, bound});
+    return {r.significand, kBias - 1 - zeros + (r.carry ? 1 : 0), r.decided};
+}
+
+[[gnu::always_inline]] inline Evaluated RoundSplitCosine(const FastLimbs &c)
+{
+    const Rounding r = RoundNearest(c[1], c, 1, Product128{0, (kSplitCosineBoundEighths + 7) / 8});
+    return {r.significand, kBias - 1 + (r.carry ? 1 : 0), r.decided};
+}
+
+// The fast precision: the split where it serves, the series of x below.
+[[gnu::always_inline]] inline Evaluated FastAt(Function f, std::uint64_t m, int biased)
+{
+    if (biased >= kExponentOfSplit) {
+        const SplitSums sums = SplitAt(m, biased);
+        return f == Function::Sine ? RoundSplitSine(sums.sine) : RoundSplitCosine(sums.cosine);
+    }
+    return EvaluateAt(f, kFastPrecision, m, biased);
+}
+
+SeriesEvaluation SplitOf(Function f, ExtendedBits x)
+{
+    if (ClosedForm(f, x).found || (x.signExponent & kExponentMask) < kExponentOfSplit)
+        return {};
+    const SplitSums sums = SplitAt(x.significand, x.signExponent & kExponentMask);
+    const FastLimbs &v = f == Function::Sine ? sums.sine : sums.cosine;
+    return {{v.begin(), v.end()},
+            f == Function::Sine ? kSplitSineBoundEighths : kSplitCosineBoundEighths};
+}
+
 Evaluated EvaluateWith(Function f, int limbs, ExtendedBits x)
 {
+    if (limbs == static_cast<int>(kFastLimbs))
+        return FastAt(f, x.significand, x.signExponent & kExponentMask);
     return WithPrecision(static_cast<std::size_t>(limbs), [&](const auto &p) {
         return EvaluateAt(f, p, x.significand, x.signExponent & kExponentMask);
     });
@@ -472,23 +681,12 @@ RoundingAttempt Attempt(Function f, ExtendedBits x, int limbs)
         return {closed.value, 0};
     // The fast precision first, straight; when it leaves the rounding open, the retries
     // (which ask it once more).
-    const Evaluated fast =
-        EvaluateAt(f, kFastPrecision, x.significand, x.signExponent & kExponentMask);
+    const Evaluated fast = FastAt(f, x.significand, x.signExponent & kExponentMask);
     if (fast.decided)
         return {BitsOf(f, x, fast), kFastLimbs};
     return SettleWith([&](int limbs) {
         const Evaluated e = EvaluateWith(f, limbs, x);
         return RoundingAttempt{BitsOf(f, x, e), e.decided};
-    });
-}
-
-SeriesEvaluation SeriesOf(Function f, ExtendedBits x, int limbs)
-{
-    if (ClosedForm(f, x).found)
-        return {};
-    return WithPrecision(static_cast<std::size_t>(limbs), [&](const auto &p) {
-        const auto s = SeriesAt(f, p, x.significand, x.signExponent & kExponentMask);
-        return SeriesEvaluation{{s.value.begin(), s.value.end()}, s.boundEighths};
     });
 }
 
@@ -518,9 +716,17 @@ SineCosineBits RoundedSineCosine(ExtendedBits x)
                 cosine.found ? cosine.value : RoundedCosine(x)};
     const std::uint64_t m = x.significand;
     const int biased = x.signExponent & kExponentMask;
-    const BothSeries<FastLimbs> both = BothSeriesAt(kFastPrecision, m, biased);
-    const Evaluated s = RoundSine(both.sine, m, biased);
-    const Evaluated c = RoundCosine(both.cosine);
+    Evaluated s{};
+    Evaluated c{};
+    if (biased >= kExponentOfSplit) {
+        const SplitSums sums = SplitAt(m, biased);
+        s = RoundSplitSine(sums.sine);
+        c = RoundSplitCosine(sums.cosine);
+    } else {
+        const BothSeries<FastLimbs> both = BothSeriesAt(kFastPrecision, m, biased);
+        s = RoundSine(both.sine, m, biased);
+        c = RoundCosine(both.cosine);
+    }
     return {s.decided ? BitsOf(Function::Sine, x, s) : RoundedSine(x),
             c.decided ? BitsOf(Function::Cosine, x, c) : RoundedCosine(x)};
 }
@@ -533,3 +739,6 @@ SeriesEvaluation CosineSeriesAt(ExtendedBits x, int limbs)
 {
     return SeriesOf(Function::Cosine, x, limbs);
 }
+
+SeriesEvaluation SplitSineAt(ExtendedBits x) { return SplitOf(Function::Sine, x); }
+SeriesEvaluation SplitCosineAt(ExtendedBits x) { return SplitOf(Function::Cosine, x); }

@@ -32,7 +32,9 @@ SineCosineBits RoundedSineCosine(ExtendedBits x);
 // For the tests and the measurements, which reach the slower precisions through these.
 
 // The rounding and the working precision that settled it: `limbs` 64-bit words (2, then 4,
-// 8, 16, ...), 0 for the answers without a series (|x| < 2^-32, NaNs, outside the range).
+// 8, 16, ...), 0 for the answers without a series (|x| < 2^-32, NaNs, outside the range). At
+// 2 limbs, the fast precision, x is split at a point of a table from 2^-6 up (SplitSineAt
+// below), and the series of x is summed below it; from 4 limbs on, the series always.
 struct SettledRounding
 {
     ExtendedBits value;
@@ -72,3 +74,9 @@ struct SeriesEvaluation
 };
 SeriesEvaluation SineSeriesAt(ExtendedBits x, int limbs);
 SeriesEvaluation CosineSeriesAt(ExtendedBits x, int limbs);
+
+// The fast precision's sums for 2^-6 <= |x| < 1 (empty elsewhere), where it splits x at a point
+// of a table: sin |x| and cos x, fractions of 2 words, within boundEighths / 8 units of the last
+// word of the true value. Below 2^-6 the fast precision is the series at 2 limbs.
+SeriesEvaluation SplitSineAt(ExtendedBits x);
+SeriesEvaluation SplitCosineAt(ExtendedBits x);

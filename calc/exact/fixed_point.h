@@ -97,8 +97,12 @@ template<class L>
                                                 std::uint64_t *column)
 {
     const std::size_t n = a.size();
+    // Unrolled where the sizes are constants (FixedLimbs): GCC keeps these loops otherwise,
+    // and the two-limb product takes about twice as long.
+#pragma GCC unroll 4
     for (std::size_t i = n - used; i < n; ++i) { // the rows below lie wholly below column n - 1
         std::uint64_t carry = 0;
+#pragma GCC unroll 4
         for (std::size_t j = n - 1 - i; j < used; ++j) {
             // a[i] b[j] + column + carry < 2^128: the high half takes both carries.
             const Product128 p = MultiplyFull(a[i], b[j]);

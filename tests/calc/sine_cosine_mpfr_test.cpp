@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace Oracle {
 
@@ -112,8 +113,15 @@ INSTANTIATE_TEST_SUITE_P(SineCosine, WorkingPrecision, ::testing::Values(2, 4, 8
 // measured there, so that neither a fault of the arithmetic nor a loosened bound goes unseen.
 constexpr double kSlack = 3.5;
 
-// |series - true| in eighths of a unit: sin |x| / |x| or cos x.
-double ErrorEighths(bool sine, ExtendedBits x, const SeriesEvaluation &series)
+enum class Sum
+{
+    SineRatio, // sin |x| / |x|
+    Sine,      // sin |x|
+    Cosine
+};
+
+// |sum - true| in eighths of a unit.
+double ErrorEighths(Sum sum, ExtendedBits x, const SeriesEvaluation &series)
 {
     const long limbs = static_cast<long>(series.limbs.size());
     const mpfr_prec_t precision = 64 * limbs + 128;
@@ -121,11 +129,13 @@ double ErrorEighths(bool sine, ExtendedBits x, const SeriesEvaluation &series)
     mpfr_init2(a, 64);
     mpfr_inits2(precision, want, got, limb, static_cast<mpfr_ptr>(nullptr));
     Oracle::SetExtended(a, x);
-    if (sine) {
-        mpfr_sin(want, a, MPFR_RNDN);
-        mpfr_div(want, want, a, MPFR_RNDN);
-    } else {
+    mpfr_abs(a, a, MPFR_RNDN);
+    if (sum == Sum::Cosine) {
         mpfr_cos(want, a, MPFR_RNDN);
+    } else {
+        mpfr_sin(want, a, MPFR_RNDN);
+        if (sum == Sum::SineRatio)
+            mpfr_div(want, want, a, MPFR_RNDN);
     }
     mpfr_set_ui(got, 0, MPFR_RNDN);
     for (long k = 0; k < limbs; ++k) {
@@ -163,7 +173,7 @@ struct LargestErrors
         return ::testing::AssertionSuccess();
     if (series.limbs.size() != static_cast<std::size_t>(limbs))
         return ::testing::AssertionFailure() << series.limbs.size() << " limbs, not " << limbs;
-    const double error = ErrorEighths(sine, x, series);
+    const double error = ErrorEighths(sine ? Sum::SineRatio : Sum::Cosine, x, series);
     if (KeysRange(x)) {
         (sine ? largest.sine : largest.cosine) =
             std::max(sine ? largest.sine : largest.cosine, error);
@@ -206,6 +216,58 @@ TEST_P(SeriesPrecision, WithinItsBoundAndTheBoundNearTheLargestError)
 
 INSTANTIATE_TEST_SUITE_P(SineCosine, SeriesPrecision, ::testing::Values(2, 4, 8, 16, 32),
                          [](const auto &info) { return std::to_string(info.param) + "Limbs"; });
+
+// The fast precision from 2^-6 up, where it splits x at a point of its table, the same way:
+// within its bound, and the bound no more than kSlack times the largest error. The largest
+// errors come where h = x - k/256 nears 2^-8 (w nears 1 and no error of the inner steps
+// shrinks), so the arguments include the last significands below each point.
+::testing::AssertionResult SplitWithinBound(ExtendedBits x, double &largestSine,
+                                            double &largestCosine)
+{
+    const SeriesEvaluation sine = SplitSineAt(x);
+    const SeriesEvaluation cosine = SplitCosineAt(x);
+    if (sine.limbs.size() != 2 || cosine.limbs.size() != 2)
+        return ::testing::AssertionFailure() << "no split of " << ExtendedHex(x);
+    const double sineError = ErrorEighths(Sum::Sine, x, sine);
+    const double cosineError = ErrorEighths(Sum::Cosine, x, cosine);
+    largestSine = std::max(largestSine, sineError / static_cast<double>(sine.boundEighths));
+    largestCosine = std::max(largestCosine, cosineError / static_cast<double>(cosine.boundEighths));
+    if (sineError < static_cast<double>(sine.boundEighths) &&
+        cosineError < static_cast<double>(cosine.boundEighths))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "split of " << ExtendedHex(x) << ": sine error " << sineError / 8 << " of "
+           << sine.boundEighths / 8.0 << " units, cosine " << cosineError / 8 << " of "
+           << cosine.boundEighths / 8.0;
+}
+
+TEST(SplitPrecision, WithinItsBoundAndTheBoundNearTheLargestError)
+{
+    SCOPED_TRACE("BRUSVENA_TRIG_SEED=" + std::to_string(Seed()));
+    // Below 2^-6 the series: no split.
+    EXPECT_TRUE(SplitSineAt({Oracle::kBias - 7, ~0ull}).limbs.empty());
+    EXPECT_TRUE(SplitCosineAt({0x8000 | (Oracle::kBias - 7), ~0ull}).limbs.empty());
+    double sine = 0; // the largest error, as a fraction of the bound
+    double cosine = 0;
+    for (const Oracle::NamedArgument &row : Oracle::EdgeArguments())
+        if ((row.x.signExponent & 0x7FFF) >= Oracle::kBias - 6) {
+            ASSERT_TRUE(SplitWithinBound(row.x, sine, cosine)) << row.name;
+        }
+    std::mt19937_64 random(Seed() + 2000);
+    for (int i = 0; i < 60000; ++i) {
+        const auto biased = static_cast<std::uint16_t>(Oracle::kBias - 6 + random() % 6);
+        std::uint64_t m = random() | (1ull << 63);
+        // Every third just below a point: h within 2^-20 of 2^-8.
+        const int below = 56 - (Oracle::kBias - 1 - biased); // the bits of m below 2^-8
+        if (i % 3 == 0)
+            m |= ((1ull << below) - 1) & ~((1ull << (below - 12)) - 1);
+        const std::uint16_t sign = (random() & 1) != 0 ? 0x8000 : 0;
+        ASSERT_TRUE(SplitWithinBound({static_cast<std::uint16_t>(sign | biased), m}, sine, cosine));
+    }
+    std::printf("split: largest error %.3f of its bound (sine), %.3f (cosine)\n", sine, cosine);
+    EXPECT_GE(kSlack * sine, 1.0);
+    EXPECT_GE(kSlack * cosine, 1.0);
+}
 
 TEST(SettlingCases, EveryRowIsMpfrsRounding)
 {
