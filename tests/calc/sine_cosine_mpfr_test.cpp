@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(SineCosine, SeriesPrecision, ::testing::Values(2, 4, 8,
 // within its bound, and the bound no more than kSlack times the largest error. The largest
 // errors come where h = x - k/256 nears 2^-8 (w nears 1 and no error of the inner steps
 // shrinks), so the arguments include the last significands below each point.
+constexpr double kInsideTheSplitBound = 0.6;
+
 ::testing::AssertionResult SplitWithinBound(ExtendedBits x, double &largestSine,
                                             double &largestCosine)
 {
@@ -267,6 +270,29 @@ TEST(SplitPrecision, WithinItsBoundAndTheBoundNearTheLargestError)
     std::printf("split: largest error %.3f of its bound (sine), %.3f (cosine)\n", sine, cosine);
     EXPECT_GE(kSlack * sine, 1.0);
     EXPECT_GE(kSlack * cosine, 1.0);
+    // No argument is known whose rounding lies so near a midpoint that the split's bound
+    // decides it, so a bound cut below what the analysis gives would change no result: the
+    // errors measured stay well inside the bound instead (0.32 to 0.40 of it over nine seeds),
+    // and a bound cut in half, or a series cut short, brings them near it.
+    EXPECT_LE(sine, kInsideTheSplitBound);
+    EXPECT_LE(cosine, kInsideTheSplitBound);
+}
+
+// At the points k/256 themselves h = 0, and the sums are the table's values: rounded to the
+// nearest of 2 limbs, within half a unit (and the 4-limb series' 2^-120 more).
+TEST(SplitPrecision, AtItsPointsTheTableWithinHalfAUnit)
+{
+    double sine = 0;
+    double cosine = 0;
+    for (unsigned k = 4; k < 256; ++k) {
+        const int width = std::bit_width(k);
+        const ExtendedBits x{static_cast<std::uint16_t>(Oracle::kBias - 9 + width),
+                             static_cast<std::uint64_t>(k) << (64 - width)};
+        ASSERT_TRUE(SplitWithinBound(x, sine, cosine));
+        EXPECT_LE(ErrorEighths(Sum::Sine, x, SplitSineAt(x)), 4.0 + 1e-9) << "sin " << k << "/256";
+        EXPECT_LE(ErrorEighths(Sum::Cosine, x, SplitCosineAt(x)), 4.0 + 1e-9)
+            << "cos " << k << "/256";
+    }
 }
 
 TEST(SettlingCases, EveryRowIsMpfrsRounding)
