@@ -2,8 +2,8 @@
 // keys? Draws arguments, compares sinl, cosl and the core's RoundedSine and RoundedCosine with
 // MPFR's correctly rounded results, and prints per function how many are misrounded, the
 // largest error in units in the last place, and how many arguments each working precision of
-// the core's functions settled (none: the closed forms below 2^-32). Two kinds of arguments,
-// `count` of each:
+// the core's functions settled (none: the closed forms below 2^-32; at 2 limbs, how many of
+// them by the split at a table point). Two kinds of arguments, `count` of each:
 // - keys: random angle texts in degrees, read and reduced as the keys do (the radians they
 //   take the sine and cosine of);
 // - uniform: extended values uniform in [-pi/4, pi/4].
@@ -37,6 +37,7 @@ struct Tally
     ExtendedBits worst{};
     // settled[k]: by 2^k limbs (k >= 1), k = 0 without a series; the last counts the rest.
     long long settled[kLevels] = {};
+    long long split = 0; // of those at 2 limbs, by the split at a table point (from 2^-6 up)
     void Add(const Tally &t)
     {
         checked += t.checked;
@@ -47,6 +48,7 @@ struct Tally
         }
         for (int k = 0; k < kLevels; ++k)
             settled[k] += t.settled[k];
+        split += t.split;
     }
 };
 
@@ -77,10 +79,11 @@ void Check(Tally &tally, Oracle::MpfrFunction f, ExtendedBits x, ExtendedBits go
     }
 }
 
-void CountPrecision(Tally &tally, int limbs)
+void CountPrecision(Tally &tally, int limbs, bool split)
 {
     const int level = limbs == 0 ? 0 : std::bit_width(static_cast<unsigned>(limbs)) - 1;
     ++tally.settled[std::min(level, kLevels - 1)];
+    tally.split += limbs == 2 && split ? 1 : 0;
 }
 
 void CheckArgument(Tallies &t, long double radians)
@@ -94,8 +97,9 @@ void CheckArgument(Tallies &t, long double radians)
     Check(t.of[1], mpfr_cos, x, ExtendedMath::BitsOf(cosl(radians)), cosine);
     Check(t.of[2], mpfr_sin, x, ourSine.value, sine);
     Check(t.of[3], mpfr_cos, x, ourCosine.value, cosine);
-    CountPrecision(t.of[2], ourSine.limbs);
-    CountPrecision(t.of[3], ourCosine.limbs);
+    const bool split = !SplitSineAt(x).limbs.empty();
+    CountPrecision(t.of[2], ourSine.limbs, split);
+    CountPrecision(t.of[3], ourCosine.limbs, split);
 }
 
 void Survey(bool keys, long long count, std::uint64_t seed, Tallies &out)
@@ -136,9 +140,12 @@ void Print(const char *kind, const Tallies &t)
             std::printf(" at %s", ExtendedHex(tally.worst).c_str());
         if (k >= 2) {
             std::printf("; settled without series %lld", tally.settled[0]);
-            for (int l = 1; l < kLevels; ++l)
+            for (int l = 1; l < kLevels; ++l) {
                 std::printf(", %s%d limbs %lld", l + 1 == kLevels ? ">=" : "", 1 << l,
                             tally.settled[l]);
+                if (l == 1)
+                    std::printf(" (%lld split)", tally.split);
+            }
         }
         std::printf("\n");
     }
