@@ -3,6 +3,7 @@
 #include "platform/entry/edit.h"
 #include "platform/entry/edit_text.h"
 #include "platform/entry/qt_line_edit_rules.h"
+#include "platform/entry/text_changes.h"
 
 #include <QAccessibleWidget>
 #include <QFontInfo>
@@ -23,29 +24,27 @@ TextRun WholeTextRun(int offset, int length)
 
 namespace {
 
-int ToInt(qsizetype value) { return static_cast<int>(value); }
-
 // The sentence around an offset: the boundary at or before it, and the next one after it.
 TextRun SentenceAt(QStringView text, int offset)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
-    const int length = ToInt(text.size());
+    const int length = AccessibleOffset(text.size());
     finder.setPosition(offset);
     qsizetype start = offset;
     if (offset == length || !finder.isAtBoundary())
         start = std::max<qsizetype>(finder.toPreviousBoundary(), 0);
     if (offset == length)
-        return {ToInt(start), length};
+        return {AccessibleOffset(start), length};
     finder.setPosition(offset);
     const qsizetype end = finder.toNextBoundary();
-    return {ToInt(start), end < 0 ? length : ToInt(end)};
+    return {AccessibleOffset(start), end < 0 ? length : AccessibleOffset(end)};
 }
 
 } // namespace
 
 TextRun TextItemAt(QStringView text, int offset, QAccessible::TextBoundaryType kind)
 {
-    const int length = ToInt(text.size());
+    const int length = AccessibleOffset(text.size());
     if (offset < 0 || offset > length)
         return {-1, -1};
     switch (kind) {
@@ -54,15 +53,16 @@ TextRun TextItemAt(QStringView text, int offset, QAccessible::TextBoundaryType k
             return {length, length};
         // An offset inside a cluster (between the halves of a surrogate pair) belongs to it.
         const qsizetype end = NextCharacterPosition(text, offset);
-        return {ToInt(std::min<qsizetype>(PreviousCharacterPosition(text, end), offset)),
-                ToInt(end)};
+        return {AccessibleOffset(std::min<qsizetype>(PreviousCharacterPosition(text, end), offset)),
+                AccessibleOffset(end)};
     }
     case QAccessible::WordBoundary: {
         // Words as the box's own moves by words take them.
         const WordRules words = QtLineEditRules().words;
         const qsizetype end = offset == length ? length : NextWordPosition(text, offset, words);
-        return {ToInt(std::min<qsizetype>(PreviousWordPosition(text, end, words), offset)),
-                ToInt(end)};
+        return {
+            AccessibleOffset(std::min<qsizetype>(PreviousWordPosition(text, end, words), offset)),
+            AccessibleOffset(end)};
     }
     case QAccessible::SentenceBoundary:
         return SentenceAt(text, offset);
@@ -85,7 +85,7 @@ TextRun TextItemBefore(QStringView text, int offset, QAccessible::TextBoundaryTy
 TextRun TextItemAfter(QStringView text, int offset, QAccessible::TextBoundaryType kind)
 {
     const TextRun at = TextItemAt(text, offset, kind);
-    if (at.start < 0 || at.end >= ToInt(text.size()))
+    if (at.start < 0 || at.end >= AccessibleOffset(text.size()))
         return {-1, -1};
     return TextItemAt(text, at.end, kind);
 }
@@ -114,11 +114,6 @@ namespace {
 int Clamped(qsizetype position, qsizetype length)
 {
     return static_cast<int>(std::clamp<qsizetype>(position, 0, length));
-}
-
-int AsInt(qsizetype value)
-{
-    return static_cast<int>(std::min<qsizetype>(value, std::numeric_limits<int>::max()));
 }
 
 QString Range(const QString &whole, int start, int end)
@@ -228,8 +223,8 @@ public:
         *start = *end = -1;
         if (index != 0 || Edit()->SelLength() == 0)
             return;
-        *start = AsInt(Edit()->SelStart());
-        *end = AsInt(Edit()->SelStart() + Edit()->SelLength());
+        *start = AccessibleOffset(Edit()->SelStart());
+        *end = AccessibleOffset(Edit()->SelStart() + Edit()->SelLength());
     }
     int selectionCount() const override { return Edit()->SelLength() > 0 ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
@@ -246,7 +241,7 @@ public:
         Edit()->SetSelection(Clamped(start, length), Clamped(end, length));
     }
 
-    int cursorPosition() const override { return AsInt(Edit()->CaretPosition()); }
+    int cursorPosition() const override { return AccessibleOffset(Edit()->CaretPosition()); }
     void setCursorPosition(int position) override
     {
         Edit()->SetCaretPosition(Clamped(position, Edit()->WholeText().size()));
@@ -256,7 +251,7 @@ public:
     {
         return Range(Edit()->WholeText(), start, end);
     }
-    int characterCount() const override { return AsInt(Edit()->WholeText().size()); }
+    int characterCount() const override { return AccessibleOffset(Edit()->WholeText().size()); }
 
     // Only the window of a long text is laid out: a character outside it has no place on the
     // screen.
@@ -282,7 +277,7 @@ public:
         const QPoint local = Edit()->mapFromGlobal(point);
         if (!Edit()->rect().contains(local))
             return -1;
-        return AsInt(WindowOffset() + Edit()->cursorPositionAt(local));
+        return AccessibleOffset(WindowOffset() + Edit()->cursorPositionAt(local));
     }
     void scrollToSubstring(int start, int end) override
     {
@@ -347,7 +342,7 @@ public:
     void setCursorPosition(int) override {}
 
     QString text(int start, int end) const override { return Range(Whole(), start, end); }
-    int characterCount() const override { return AsInt(Whole().size()); }
+    int characterCount() const override { return AccessibleOffset(Whole().size()); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override {}

@@ -3,16 +3,8 @@
 #include <QAccessible>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <limits>
-
-namespace {
-
-int AsInt(qsizetype value)
-{
-    return static_cast<int>(std::min<qsizetype>(value, std::numeric_limits<int>::max()));
-}
-
-} // namespace
 
 namespace {
 bool sendingTextChange = false;
@@ -24,6 +16,11 @@ HeldTextChanges::~HeldTextChanges() { --heldTextChanges; }
 
 bool SendingTextChange() { return sendingTextChange; }
 
+int AccessibleOffset(qsizetype value)
+{
+    return static_cast<int>(std::min<qsizetype>(value, std::numeric_limits<int>::max()));
+}
+
 void NotifyTextChange(QObject *edit, qsizetype position, const QString &removed,
                       const QString &inserted)
 {
@@ -31,7 +28,7 @@ void NotifyTextChange(QObject *edit, qsizetype position, const QString &removed,
         (removed.isEmpty() && inserted.isEmpty()))
         return;
     const QScopedValueRollback sending(sendingTextChange, true);
-    const int at = AsInt(position);
+    const int at = AccessibleOffset(position);
     if (removed.isEmpty()) {
         QAccessibleTextInsertEvent event(edit, at, inserted);
         QAccessible::updateAccessibility(&event);

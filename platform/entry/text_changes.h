@@ -23,3 +23,6 @@ public:
 };
 // Whether NotifyTextChange() is sending its report just now.
 bool SendingTextChange();
+// A position or length as the screen readers' interfaces take it (an int), held at the
+// largest int for a text longer than that.
+int AccessibleOffset(qsizetype value);
