@@ -554,21 +554,25 @@ FastLimbs NearestOfTwo(const Limbs &v) // v[0 .. 3]
 // exactly, so within 1/2 unit of 2^-128 and 2^-120 more once rounded to 2 limbs.
 SplitTable MakeSplitTable()
 {
+    constexpr std::size_t kLimbs = 4;
+    const InverseFactorials<Limbs> factorials = MakeInverseFactorials<Limbs>(kLimbs);
+    const Precision<Limbs> precision{factorials, Limbs(kLimbs, 0)};
     SplitTable table{};
     for (int k = kSplitPoints >> 6; k < kSplitPoints; ++k) {
+        // k/256 = k 2^(64 - width) 2^(biased - 16383 - 63)
         const int width = std::bit_width(static_cast<unsigned>(k));
-        const ExtendedBits a{static_cast<std::uint16_t>(kBias - kSplitPointBits - 1 + width),
-                             static_cast<std::uint64_t>(k) << (64 - width)};
-        const SeriesEvaluation ratio = SeriesOf(Function::Sine, a, 4);
-        const SeriesEvaluation cosine = SeriesOf(Function::Cosine, a, 4);
+        const int biased = kBias - kSplitPointBits - 1 + width;
+        const std::uint64_t m = static_cast<std::uint64_t>(k) << (64 - width);
+        const Limbs ratio = SeriesAt(Function::Sine, precision, m, biased).value;
+        const Limbs cosine = SeriesAt(Function::Cosine, precision, m, biased).value;
         const FixedPoint::ScaledFraction<Limbs> scaled =
-            FixedPoint::MultiplyBy(ratio.limbs, static_cast<std::uint64_t>(k));
+            FixedPoint::MultiplyBy(ratio, static_cast<std::uint64_t>(k));
         Limbs sine(4);
         for (std::size_t i = 0; i < 4; ++i) {
             const std::uint64_t above = i + 1 < 4 ? scaled.low[i + 1] : scaled.top;
             sine[i] = (scaled.low[i] >> kSplitPointBits) | (above << (64 - kSplitPointBits));
         }
-        table[static_cast<std::size_t>(k)] = {NearestOfTwo(sine), NearestOfTwo(cosine.limbs)};
+        table[static_cast<std::size_t>(k)] = {NearestOfTwo(sine), NearestOfTwo(cosine)};
     }
     return table;
 }
