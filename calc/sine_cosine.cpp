@@ -628,10 +628,10 @@ struct SplitSums
     return {r.significand, kBias - 1 - zeros + (r.carry ? 1 : 0), r.decided};
 }
 
+// cos x = c rounded, c in (0.54, 1): as the series' cosine, on the split's bound.
 [[gnu::always_inline]] inline Evaluated RoundSplitCosine(const FastLimbs &c)
 {
-    const Rounding r = RoundNearest(c[1], c, 1, Product128{0, (kSplitCosineBoundEighths + 7) / 8});
-    return {r.significand, kBias - 1 + (r.carry ? 1 : 0), r.decided};
+    return RoundCosine(Series<FastLimbs>{c, kSplitCosineBoundEighths});
 }
 
 // The fast precision: the split where it serves, the series of x below.
